@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace platform {
+
+// An asynchronous HTTP connection with one request in flight at a time.
+//
+// Set the request headers and the content, then Send(): it returns at once,
+// and the outcome arrives later on the same thread as exactly one of
+// ContentReceived (any HTTP status, the body as text) or Error (no HTTP
+// reply at all: refused, name not found, certificate rejected, timed out).
+// Sending again while a request is in flight drops the earlier one without
+// an event.
+//
+// The server's certificate is always validated and no SSL error is ever
+// ignored. Redirects are not followed unless FollowRedirects is set, and
+// then only to an equally safe scheme.
+class URLConnection : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool FollowRedirects READ FollowRedirects WRITE setFollowRedirects)
+    Q_PROPERTY(bool AllowCertificateValidation READ AllowCertificateValidation CONSTANT)
+
+public:
+    using HeaderList = QList<QPair<QString, QString>>;
+
+    explicit URLConnection(QObject *parent = nullptr);
+    ~URLConnection() override;
+
+    // Sets a header for the requests to come, replacing an earlier value of
+    // the same name (names compare without letter case).
+    void SetRequestHeader(const QString &name, const QString &value);
+
+    // The content of the next request only, sent with the MIME type as its
+    // "Content-Type" header.
+    void SetRequestContent(const QString &content, const QString &mimeType);
+
+    // The time-out is the longest the transfer may go without progress.
+    void Send(const QString &method, const QString &url, std::chrono::milliseconds timeout);
+
+    bool FollowRedirects() const { return m_followRedirects; }
+    void setFollowRedirects(bool follow) { m_followRedirects = follow; }
+    bool AllowCertificateValidation() const { return true; }
+
+    // The TLS settings of the requests to come (trusted authorities among
+    // them). Changing them drops a request in flight and starts over with a
+    // fresh network access manager, so no connection made under the earlier
+    // trust is reused.
+    void setSslConfiguration(const QSslConfiguration &configuration);
+
+signals:
+    void ContentReceived(const QString &url, int httpStatus, const QString &content);
+    void Error(const QString &url, const QString &message);
+
+private:
+    void onFinished();
+    void dropReply();
+
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    QSslConfiguration m_sslConfiguration;
+    HeaderList m_headers;
+    QByteArray m_content;
+    bool m_followRedirects = false;
+
+    QNetworkReply *m_reply = nullptr;
+    std::chrono::milliseconds m_timeout{0};
+};
+
+} // namespace platform
