@@ -1,0 +1,79 @@
+#include "GroqServerFixture.h"
+
+#include <QTcpServer>
+
+#include <memory>
+
+namespace {
+
+// A port on which nothing listens any more.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Each failure ends in ErrorReceived alone, for the request's URL, with the
+// history as it was.
+class FailureTest : public GroqServerTest {
+protected:
+    void sendAndExpectOneError(int expectedStatus)
+    {
+        groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+        const QString history = groq.pMessages().ToString();
+
+        groq.SendChatCompletionRequest();
+
+        ASSERT_TRUE(waitForEvent());
+        ASSERT_EQ(events.size(), 1u);
+        error = events.front();
+        EXPECT_EQ(error.signal, QStringLiteral("ErrorReceived"));
+        EXPECT_EQ(error.kindOrUrl, groq.ChatCompletionsURL());
+        EXPECT_EQ(error.status, expectedStatus);
+        EXPECT_EQ(groq.pMessages().ToString(), history);
+    }
+
+    ClientEvent error;
+};
+
+TEST_F(FailureTest, RefusedConnectionIsStatusZeroWithAReason)
+{
+    groq.setServiceEndpoint(server.host(), closedPort());
+    sendAndExpectOneError(0);
+    EXPECT_EQ(error.payload, QStringLiteral("Connection refused"));
+}
+
+TEST_F(FailureTest, ServerThatNeverAnswersTimesOut)
+{
+    server.enqueue(HttpsTestServer::Reply::silence());
+    groq.setRequestTimeout(std::chrono::milliseconds(300));
+    sendAndExpectOneError(0);
+    EXPECT_EQ(error.payload, QStringLiteral("No reply within 0.3 seconds."));
+}
+
+TEST_F(FailureTest, RedirectIsReportedAndNotFollowed)
+{
+    HttpsTestServer::Reply redirect = HttpsTestServer::Reply::json(302, R"({"moved":true})");
+    redirect.headers.append({"Location", server.url(QStringLiteral("/elsewhere")).toUtf8()});
+    server.enqueue(redirect);
+    server.enqueue(HttpsTestServer::Reply::json(200, "{}"));
+
+    sendAndExpectOneError(302);
+
+    EXPECT_EQ(error.payload, QStringLiteral(R"({"moved":true})"));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(FailureTest, UntrustedCertificateNeverSeesTheKey)
+{
+    HttpsTestServer impostor(HttpsTestServer::Certificate::SelfSigned);
+    groq.setServiceEndpoint(impostor.host(), impostor.port());
+
+    sendAndExpectOneError(0);
+
+    EXPECT_TRUE(error.payload.contains(QStringLiteral("SSL"))) << error.payload.toStdString();
+    EXPECT_TRUE(impostor.requests().empty());
+}
+
+} // namespace

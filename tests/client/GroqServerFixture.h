@@ -1,0 +1,64 @@
+#pragma once
+
+#include "GroqTestServer.h"
+#include "QtPrinters.h"
+#include "SeamCapture.h"
+
+#include "client/GroqAPI.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// One event of the client as its handler saw it.
+struct ClientEvent {
+    QString signal;         // "ResponseReceived" or "ErrorReceived"
+    QString kindOrUrl;      // the kind, or the URL of the failed request
+    int status = 0;         // ErrorReceived only
+    QString payload;        // the data as JSON text, or the body
+    QStringList logAtRaise; // the debug log as it stood when the handler ran
+};
+
+// A client pointed at a local HTTPS server it trusts, with the debug log and
+// every event captured.
+class GroqServerTest : public ::testing::Test {
+protected:
+    GroqServerTest()
+    {
+        pointAtTestServer(groq, server);
+        groq.setAPIKey(QStringLiteral("test-key"));
+        QObject::connect(&groq, &GroqAPI::ResponseReceived, [this](const QString &kind, const platform::JSONItem &data) {
+            events.push_back({QStringLiteral("ResponseReceived"), kind, 0, data.ToString(), seams.debugLines});
+        });
+        QObject::connect(&groq, &GroqAPI::ErrorReceived, [this](const QString &url, int status, const QString &body) {
+            events.push_back({QStringLiteral("ErrorReceived"), url, status, body, seams.debugLines});
+        });
+    }
+
+    // Waits for the first event, then a little longer so that a second one
+    // would show.
+    bool waitForEvent(std::chrono::milliseconds timeout = std::chrono::seconds(5))
+    {
+        const bool arrived = QTest::qWaitFor([this] { return !events.empty(); }, static_cast<int>(timeout.count()));
+        QTest::qWait(50);
+        return arrived;
+    }
+
+    // The program's own settings once its window has opened.
+    void useProgramSettings()
+    {
+        groq.setModel(QStringLiteral("openai/gpt-oss-120b"));
+        groq.setTemperature(0.85);
+        groq.setTopP(0.95);
+        groq.setMaxTokens(896);
+        groq.setMemory(false);
+        groq.setSystemMessage(QStringLiteral("You are a lyricist."));
+    }
+
+    SeamCapture seams;
+    HttpsTestServer server;
+    GroqAPI groq;
+    std::vector<ClientEvent> events;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QString>
+#include <QTcpServer>
+
+#include <chrono>
+#include <deque>
+#include <vector>
+
+class QSslSocket;
+
+namespace platform {
+class URLConnection;
+}
+
+// A local HTTPS server for tests. It listens on 127.0.0.1 on a free port,
+// records every request it receives and answers each with the next canned
+// reply, in order. Its certificate is issued by a test authority made for
+// the test run, which a connection trusts through trustTestCA(); with
+// Certificate::SelfSigned no client trusts it.
+//
+//     HttpsTestServer server;
+//     server.enqueue(HttpsTestServer::Reply::json(200, R"({"object":"list","data":[]})"));
+//     GroqAPI groq;
+//     pointAtTestServer(groq, server);            // GroqTestServer.h
+//     groq.GetAvailableModels();
+//     ASSERT_TRUE(server.waitForRequests(1));
+//     EXPECT_EQ(server.requests()[0].path, "/openai/v1/models");
+class HttpsTestServer : public QTcpServer {
+    Q_OBJECT
+
+public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        Headers headers; // in the order received, repeats included
+        QByteArray body;
+
+        // Every value sent under the name (compared without letter case).
+        QList<QByteArray> headerValues(const QByteArray &name) const;
+    };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        Headers headers; // Content-Length is added
+        std::chrono::milliseconds delay{0};
+        bool answer = true; // false: the request is left without an answer
+
+        static Reply json(int status, const QByteArray &body);
+        static Reply silence();
+    };
+
+    enum class Certificate { IssuedByTestCA, SelfSigned };
+
+    explicit HttpsTestServer(Certificate certificate = Certificate::IssuedByTestCA);
+    ~HttpsTestServer() override;
+
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    quint16 port() const { return serverPort(); }
+    QString url(const QString &path) const;
+
+    // Answers the next request that has no reply yet. A request beyond the
+    // queue gets 500 with the body "no canned reply".
+    void enqueue(const Reply &reply);
+
+    const std::vector<Request> &requests() const { return m_requests; }
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    // TLS settings for a client that trust the test authority and nothing else.
+    static QSslConfiguration trustingConfiguration();
+    static void trustTestCA(platform::URLConnection &connection);
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    void readRequests(QSslSocket *socket);
+    void answer(QSslSocket *socket, const Reply &reply);
+
+    Certificate m_certificate;
+    std::vector<Request> m_requests;
+    std::deque<Reply> m_replies;
+    QHash<QSslSocket *, QByteArray> m_buffers;
+};
