@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QPlainTextEdit>
+
+namespace platform {
+
+// A multi-line plain-text area. Its text uses the platform line ending
+// between lines, and selection positions and lengths count characters of
+// that same text, so Text().mid(SelectionStart(), SelectionLength()) is
+// SelectedText(). The Tab key never types a tab. SelectionChanged fires
+// whenever the selection or the caret position really changes, whether the
+// writer or the program moved it.
+class DesktopTextArea : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit DesktopTextArea(QWidget *parent = nullptr);
+
+    QString Text() const;
+    // Replaces the whole text and starts a new undo history; the caret ends
+    // after the last character with nothing selected, and the view scrolls to it.
+    void SetText(const QString &text);
+
+    QString SelectedText() const;
+    int SelectionStart() const;
+    int SelectionLength() const;
+    // Moves the caret to the position (clamped to the text), selecting nothing.
+    void SetSelectionStart(int start);
+    // Selects that many characters from the selection start (clamped).
+    void SetSelectionLength(int length);
+
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+    void SetTextColor(const QColor &color);
+    void SetBackgroundColor(const QColor &color);
+    // Line spacing as a multiple of the font's line height (1.0 is single).
+    void SetLineSpacing(double spacing);
+    double LineSpacing() const;
+
+signals:
+    void SelectionChanged(platform::DesktopTextArea *sender);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int toTextPosition(int documentPosition) const;
+    int toDocumentPosition(int textPosition) const;
+    void notifyIfSelectionChanged();
+
+    int m_notifiedStart = 0;
+    int m_notifiedLength = 0;
+    bool m_replacingText = false;
+};
+
+} // namespace platform
