@@ -1,0 +1,149 @@
+#include "main_window/winMain.h"
+
+#include "client/GroqAPI.h"
+#include "main_window/winMainDesign.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/DesktopCustomButton.h"
+#include "platform/ui/DesktopLabel.h"
+#include "platform/ui/DesktopListBox.h"
+#include "platform/ui/DesktopPopupMenu.h"
+#include "platform/ui/DesktopRectangle.h"
+#include "platform/ui/DesktopTextArea.h"
+#include "platform/ui/DesktopTextField.h"
+#include "shell/MainMenuBar.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+using namespace platform;
+
+namespace {
+
+const QColor kWindowBackground(0xFF, 0xFF, 0xCA);
+constexpr int kMaximumExtent = 32000;
+
+} // namespace
+
+winMain::winMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("winMain"));
+    setWindowTitle(QStringLiteral("Quillbrook"));
+
+    QPalette palette = lightPalette();
+    palette.setColor(QPalette::Window, kWindowBackground);
+    setPalette(palette);
+    setMenuBar(MainMenuBar::instance());
+
+    createClient();
+    createControls();
+
+    // The design's size and limits are those of the content area, below the menu bar.
+    centralWidget()->setMinimumSize(kMinimumSize);
+    centralWidget()->setMaximumSize(kMaximumExtent, kMaximumExtent);
+    resize(kDesignSize.width(), kDesignSize.height() + menuBar()->sizeHint().height());
+    placeOnPrimaryScreen();
+}
+
+void winMain::placeOnPrimaryScreen()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+winMain::~winMain() = default;
+
+void winMain::createClient()
+{
+    auto *groq = new GroqAPI(this);
+    groq->setObjectName(QStringLiteral("Groq"));
+    groq->setFollowRedirects(false);
+    groq->setAPIKey(GroqAPI::InstallationAPIKey());
+    groq->setModel(QStringLiteral("openai/gpt-oss-120b"));
+    groq->setSystemMessage(QString());
+    groq->setMemory(false);
+    groq->setMaxTokens(4096);
+    groq->setTemperature(1.0);
+    groq->setTopP(1.0);
+    groq->setMaxContextTokens(8192);
+    m_controls.insert(groq->objectName(), groq);
+}
+
+void winMain::createControls()
+{
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+    auto *layout = new EdgeLockLayout(kDesignSize, content);
+
+    std::vector<std::pair<int, QWidget *>> tabOrder;
+    for (const ControlDesign &design : winMainControlDesigns()) {
+        QWidget *control = createControl(*content, *layout, design);
+        m_controls.insert(design.name, control);
+        tabOrder.emplace_back(design.tabIndex, control);
+    }
+    setTabOrderByIndex(std::move(tabOrder));
+    setCentralWidget(content);
+}
+
+QObject *winMain::controlByName(const QString &name) const
+{
+    return m_controls.value(name).data();
+}
+
+template <typename Control>
+Control *winMain::control(const QString &name) const
+{
+    return qobject_cast<Control *>(controlByName(name));
+}
+
+void winMain::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window is never refused and ends the application.
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+#define QUILL_CONTROL_ACCESSOR(Type, name) \
+    Type *winMain::name() const { return control<Type>(QStringLiteral(#name)); }
+
+QUILL_CONTROL_ACCESSOR(GroqAPI, Groq)
+QUILL_CONTROL_ACCESSOR(DesktopLabel, lblHero)
+QUILL_CONTROL_ACCESSOR(DesktopLabel, lblTagline)
+QUILL_CONTROL_ACCESSOR(DesktopLabel, lblStatus)
+QUILL_CONTROL_ACCESSOR(DesktopLabel, lblIdeaHeading)
+QUILL_CONTROL_ACCESSOR(DesktopTextArea, txtIdea)
+QUILL_CONTROL_ACCESSOR(DesktopPopupMenu, popGenre)
+QUILL_CONTROL_ACCESSOR(DesktopPopupMenu, popMood)
+QUILL_CONTROL_ACCESSOR(DesktopPopupMenu, popPerspective)
+QUILL_CONTROL_ACCESSOR(DesktopTextField, txtKeywords)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnOutline)
+QUILL_CONTROL_ACCESSOR(DesktopLabel, lblSectionsHeading)
+QUILL_CONTROL_ACCESSOR(DesktopListBox, lstSections)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnMoveSectionUp)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnMoveSectionDown)
+QUILL_CONTROL_ACCESSOR(DesktopTextField, txtCustomSection)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnAddSection)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnInsertSectionAbove)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnRemoveSection)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnInsertSection)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnClearSections)
+QUILL_CONTROL_ACCESSOR(DesktopLabel, lblSuggestionsHeading)
+QUILL_CONTROL_ACCESSOR(DesktopListBox, lstSuggestions)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnGetLines)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnVariation)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnAcceptLine)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnAcceptAll)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnThesaurus)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnRhymes)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnClearSuggestions)
+QUILL_CONTROL_ACCESSOR(DesktopLabel, lblLyricsHeading)
+QUILL_CONTROL_ACCESSOR(DesktopTextArea, txtLyrics)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnCopyLyrics)
+QUILL_CONTROL_ACCESSOR(DesktopCustomButton, btnSaveLyricsToFile)
+QUILL_CONTROL_ACCESSOR(DesktopRectangle, SeparatorLine1)
+QUILL_CONTROL_ACCESSOR(DesktopRectangle, SeparatorLine2)
+QUILL_CONTROL_ACCESSOR(DesktopRectangle, SeparatorLine3)
+
+#undef QUILL_CONTROL_ACCESSOR

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/ui/ControlDesign.h"
+
+#include <vector>
+
+// The main window's 36 controls as designed, in creation order.
+const std::vector<platform::ControlDesign> &winMainControlDesigns();

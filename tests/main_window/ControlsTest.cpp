@@ -1,0 +1,381 @@
+#include "platform/Exceptions.h"
+#include "platform/LineEnding.h"
+#include "platform/ui/Appearance.h"
+#include "platform/ui/DesktopCustomButton.h"
+#include "platform/ui/DesktopLabel.h"
+#include "platform/ui/DesktopListBox.h"
+#include "platform/ui/DesktopPopupMenu.h"
+#include "platform/ui/DesktopTextArea.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using platform::DesktopCustomButton;
+using platform::DesktopListBox;
+using platform::DesktopPopupMenu;
+using platform::DesktopTextArea;
+
+TEST(PopupMenu, ShowsNoSelectionUntilARowIsChosen)
+{
+    DesktopPopupMenu popup;
+    EXPECT_EQ(popup.SelectedRowIndex(), -1);
+    EXPECT_EQ(popup.SelectedRowValue(), std::nullopt);
+
+    for (const char *row : {"Pop", "R&B", "Drum & Bass"})
+        popup.AddRow(QString::fromUtf8(row));
+    EXPECT_EQ(popup.RowCount(), 3);
+    EXPECT_EQ(popup.SelectedRowIndex(), -1);
+    EXPECT_EQ(popup.SelectedRowValue(), std::nullopt);
+
+    popup.SetSelectedRowIndex(1);
+    popup.AddRow(QStringLiteral("Soul"));
+    EXPECT_EQ(popup.SelectedRowValue(), QStringLiteral("R&B")) << "adding a row keeps the choice";
+
+    popup.RemoveAllRows();
+    EXPECT_EQ(popup.SelectedRowIndex(), -1);
+    EXPECT_EQ(popup.RowCount(), 0);
+}
+
+TEST(PopupMenu, AnIndexWithoutARowMeansNoSelection)
+{
+    struct Case {
+        int requested;
+        int selected;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {0, 0, QStringLiteral("first")},
+        {2, 2, QStringLiteral("last")},
+        {3, -1, std::nullopt},
+        {59, -1, std::nullopt},
+        {-1, -1, std::nullopt},
+        {-7, -1, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.requested);
+        DesktopPopupMenu popup;
+        for (const char *row : {"first", "middle", "last"})
+            popup.AddRow(QString::fromUtf8(row));
+        popup.SetSelectedRowIndex(1);
+        popup.SetSelectedRowIndex(c.requested);
+        EXPECT_EQ(popup.SelectedRowIndex(), c.selected);
+        EXPECT_EQ(popup.SelectedRowValue(), c.value);
+    }
+}
+
+class ListBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        list.resize(360, 230);
+        list.SetColumnCount(3);
+        list.SetHasHeader(true);
+        list.SetColumnWidths(QStringLiteral("110,150,*"));
+        for (const char *name : {"Verse", "Chorus", "Bridge"})
+            list.AddRow({QString::fromUtf8(name), QStringLiteral("purpose"), QStringLiteral("energy")});
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+
+    QPoint rowCentre(int row) const { return list.visualRect(list.model()->index(row, 0)).center(); }
+
+    DesktopListBox list;
+};
+
+TEST_F(ListBoxTest, SelectedRowIndexIsMinusOneWithoutASelection)
+{
+    QSignalSpy changes(&list, &DesktopListBox::SelectionChanged);
+    EXPECT_EQ(list.SelectedRowIndex(), -1);
+
+    list.SetSelectedRowIndex(1);
+    EXPECT_EQ(list.SelectedRowIndex(), 1);
+    list.SetSelectedRowIndex(3);
+    EXPECT_EQ(list.SelectedRowIndex(), -1) << "a row that does not exist selects nothing";
+
+    list.SetSelectedRowIndex(2);
+    list.RemoveRowAt(2);
+    EXPECT_EQ(list.SelectedRowIndex(), -1) << "removing the selected row leaves no selection";
+
+    list.SetSelectedRowIndex(0);
+    list.RemoveAllRows();
+    EXPECT_EQ(list.SelectedRowIndex(), -1);
+    EXPECT_EQ(list.LastRowIndex(), -1);
+
+    // Every change was reported, each once: 1, none, 2, none, 0, none.
+    EXPECT_EQ(changes.count(), 6);
+    EXPECT_EQ(changes.first().first().value<DesktopListBox *>(), &list);
+}
+
+TEST_F(ListBoxTest, ClickSelectsADoubleClickReportsAndNothingIsEdited)
+{
+    QSignalSpy changes(&list, &DesktopListBox::SelectionChanged);
+    QSignalSpy doubles(&list, &DesktopListBox::DoublePressed);
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCentre(1));
+    EXPECT_EQ(list.SelectedRowIndex(), 1);
+    EXPECT_EQ(changes.count(), 1);
+
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rowCentre(1));
+    EXPECT_EQ(doubles.count(), 1);
+    QTest::keyClick(list.viewport(), Qt::Key_F2);
+    EXPECT_EQ(list.viewport()->findChild<QLineEdit *>(), nullptr) << "no in-place editor opened";
+    EXPECT_EQ(list.CellTextAt(1, 0), "Chorus");
+}
+
+TEST_F(ListBoxTest, CellsAreReadAndWrittenByRowAndColumn)
+{
+    list.SetCellTextAt(2, 1, QStringLiteral("lift"));
+    EXPECT_EQ(list.CellTextAt(2, 1), "lift");
+    list.AddRow({QStringLiteral("Outro")});
+    EXPECT_EQ(list.CellTextAt(3, 0), "Outro");
+    EXPECT_EQ(list.CellTextAt(3, 2), "") << "cells not given are empty";
+
+    EXPECT_THROW(list.CellTextAt(4, 0), platform::RuntimeException);
+    EXPECT_THROW(list.CellTextAt(-1, 0), platform::RuntimeException);
+    EXPECT_THROW(list.RemoveRowAt(4), platform::RuntimeException);
+    EXPECT_EQ(list.RowCount(), 4);
+}
+
+TEST_F(ListBoxTest, ColumnWidthsGiveTheRestToTheStarColumn)
+{
+    const QHeaderView *header = list.header();
+    EXPECT_EQ(header->sectionSize(0), 110);
+    EXPECT_EQ(header->sectionSize(1), 150);
+    EXPECT_EQ(header->sectionSize(2), list.viewport()->width() - 260);
+
+    list.SetColumnWidths(QStringLiteral("25%,*,2*"));
+    const int width = list.viewport()->width();
+    EXPECT_EQ(header->sectionSize(0), width / 4);
+    EXPECT_NEAR(header->sectionSize(2), 2 * header->sectionSize(1), 1);
+}
+
+TEST_F(ListBoxTest, HandlersPaintEachHeaderAndCellBeforeItsText)
+{
+    int headerCalls = 0;
+    QSet<int> paintedRows;
+    bool everyCellSized = true;
+    QObject::connect(&list, &DesktopListBox::PaintHeaderContent, [&](DesktopListBox *, platform::Graphics &g, int) {
+        ++headerCalls;
+        g.SetBold(true);
+        g.SetDrawingColor(QColor(0xD2, 0xD2, 0xD2));
+        g.FillRectangle(0, 0, g.Width(), g.Height());
+        return false;
+    });
+    QObject::connect(&list, &DesktopListBox::PaintCellBackground,
+            [&](DesktopListBox *, platform::Graphics &g, int row, int column) {
+                paintedRows.insert(row);
+                const QRect cell = list.visualRect(list.model()->index(row, column));
+                everyCellSized = everyCellSized && g.Width() == cell.width() && g.Height() == cell.height();
+                if (row % 2 == 0) {
+                    g.SetDrawingColor(QColor(0xC1, 0xFF, 0xC1));
+                    g.FillRectangle(0, 0, g.Width(), g.Height());
+                }
+                return false;
+            });
+
+    const QImage image = list.grab().toImage();
+    EXPECT_EQ(headerCalls, 3);
+    EXPECT_EQ(paintedRows, QSet<int>({0, 1, 2}));
+    EXPECT_TRUE(everyCellSized);
+
+    const QPoint origin = list.viewport()->pos();
+    const int lastColumnX = list.header()->sectionViewportPosition(2) + 10;
+    EXPECT_EQ(image.pixelColor(list.header()->pos() + QPoint(lastColumnX, 3)), QColor(0xD2, 0xD2, 0xD2));
+    const QRect row1 = list.visualRect(list.model()->index(1, 2));
+    const QRect row2 = list.visualRect(list.model()->index(2, 2));
+    EXPECT_EQ(image.pixelColor(origin + QPoint(lastColumnX, row2.center().y())), QColor(0xC1, 0xFF, 0xC1));
+    EXPECT_NE(image.pixelColor(origin + QPoint(lastColumnX, row1.center().y())), QColor(0xC1, 0xFF, 0xC1));
+}
+
+TEST(CustomButton, PressedOnlyWhileEnabledAndNeverTakesFocus)
+{
+    DesktopCustomButton button;
+    button.SetCaption(QStringLiteral("Build Song Plan"));
+    button.resize(160, 30);
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    QSignalSpy pressed(&button, &DesktopCustomButton::Pressed);
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.first().first().value<DesktopCustomButton *>(), &button);
+    EXPECT_FALSE(button.hasFocus());
+
+    button.SetEnabled(false);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    button.click();
+    EXPECT_EQ(pressed.count(), 1);
+}
+
+TEST(CustomButton, PaintsTheStyleColoursEnabledAndDisabled)
+{
+    struct Case {
+        bool enabled;
+        QColor face;
+        QColor border;
+    };
+    const Case cases[] = {
+        {true, QColor(0xFF, 0xFF, 0xD9), QColor(0xFF, 0x00, 0x00)},
+        {false, QColor(0xB0, 0xB0, 0xB0), QColor(0x00, 0x00, 0x00)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.enabled);
+        DesktopCustomButton button;
+        button.resize(120, 28);
+        button.SetEnabled(c.enabled);
+        const QImage image = button.grab().toImage();
+        EXPECT_EQ(image.pixelColor(5, 14), c.face);
+        EXPECT_EQ(image.pixelColor(0, 14), c.border);
+        EXPECT_EQ(image.pixelColor(60, 0), c.border);
+    }
+}
+
+class TextAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        area.setFocus();
+    }
+
+    DesktopTextArea area;
+};
+
+TEST_F(TextAreaTest, SelectionChangedFiresOnCaretMovesAndSelections)
+{
+    area.SetText(QStringLiteral("one two"));
+    QSignalSpy changes(&area, &DesktopTextArea::SelectionChanged);
+
+    QTest::keyClick(&area, Qt::Key_Home);
+    EXPECT_EQ(changes.count(), 1) << "a caret move";
+    QTest::keyClick(&area, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(changes.count(), 2) << "a selection";
+    EXPECT_EQ(area.SelectedText(), "o");
+
+    area.SetSelectionStart(4);
+    area.SetSelectionLength(3);
+    EXPECT_EQ(changes.count(), 4);
+    EXPECT_EQ(area.SelectedText(), "two");
+    EXPECT_EQ(changes.last().first().value<DesktopTextArea *>(), &area);
+
+    area.SetSelectionLength(3);
+    EXPECT_EQ(changes.count(), 4) << "nothing changed, nothing reported";
+}
+
+TEST_F(TextAreaTest, ReplacingTheTextLeavesTheCaretAtTheEnd)
+{
+    QTest::keyClicks(&area, QStringLiteral("typed"));
+    area.SetSelectionStart(1);
+    area.SetSelectionLength(2);
+    QSignalSpy changes(&area, &DesktopTextArea::SelectionChanged);
+
+    area.SetText(QStringLiteral("Verse one"));
+    EXPECT_EQ(area.SelectionStart(), 9);
+    EXPECT_EQ(area.SelectionLength(), 0);
+    EXPECT_EQ(changes.count(), 1);
+
+    area.SetText(QStringLiteral("Verse two"));
+    EXPECT_EQ(changes.count(), 1) << "the caret did not move";
+    EXPECT_EQ(area.Text(), "Verse two");
+}
+
+TEST_F(TextAreaTest, PositionsCountCharactersOfTheSameText)
+{
+    // Paragraphs, a non-breaking space and a character outside the BMP.
+    const QString text = QStringLiteral("Line one") + platform::kLineEnding + QString::fromUtf8("be\u00a0free \U0001F3B5 now");
+    area.SetText(text);
+    EXPECT_EQ(area.Text(), text);
+
+    const QString word = QStringLiteral("now");
+    area.SetSelectionStart(int(text.indexOf(word)));
+    area.SetSelectionLength(int(word.size()));
+    EXPECT_EQ(area.SelectedText(), word);
+    EXPECT_EQ(area.Text().mid(area.SelectionStart(), area.SelectionLength()), word);
+
+    area.SetSelectionStart(4);
+    area.SetSelectionLength(int(text.size()));
+    EXPECT_EQ(area.SelectedText(), text.mid(4)) << "line breaks come out as the platform line ending";
+}
+
+TEST_F(TextAreaTest, TakesTextAsPlainText)
+{
+    area.SetText(QStringLiteral("<b>Chorus</b> &amp;"));
+    EXPECT_EQ(area.Text(), "<b>Chorus</b> &amp;");
+    EXPECT_EQ(area.document()->toRawText(), "<b>Chorus</b> &amp;");
+}
+
+TEST_F(TextAreaTest, LineSpacingSetsLinesApart)
+{
+    area.SetText(QStringLiteral("one\ntwo"));
+    const auto lineGap = [this] {
+        QTextCursor second(area.document()->lastBlock());
+        QTextCursor first(area.document()->firstBlock());
+        return area.cursorRect(second).top() - area.cursorRect(first).top();
+    };
+    area.SetLineSpacing(1.0);
+    const int single = lineGap();
+    area.SetLineSpacing(1.2);
+    EXPECT_NEAR(lineGap(), single * 1.2, 1.0);
+}
+
+TEST_F(TextAreaTest, HidesTheSelectionWithoutTheFocus)
+{
+    area.SetText(QStringLiteral("highlighted words"));
+    area.SetSelectionStart(0);
+    area.SetSelectionLength(11);
+    const QColor highlight = area.palette().color(QPalette::Active, QPalette::Highlight);
+    const auto showsHighlight = [&] {
+        const QImage image = area.viewport()->grab().toImage();
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(x, y) == highlight)
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(showsHighlight());
+
+    QWidget elsewhere;
+    elsewhere.setFocusPolicy(Qt::StrongFocus);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QTRY_VERIFY(!area.hasFocus());
+    EXPECT_FALSE(showsHighlight());
+    EXPECT_EQ(area.SelectionLength(), 11) << "the selection itself stays";
+}
+
+TEST(Label, ShowsMarkupAsPlainText)
+{
+    platform::DesktopLabel label;
+    label.SetText(QStringLiteral("<b>Verse</b>"));
+    const QFontMetrics metrics(label.font());
+    EXPECT_GE(label.sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("<b>Verse</b>")));
+}
+
+TEST(DesignerFont, SystemIsTheApplicationFontAndConsolasFallsBackToMonospace)
+{
+    const QFont system = platform::designerFont(QStringLiteral("System"), 0);
+    EXPECT_EQ(system.family(), QApplication::font().family());
+    EXPECT_DOUBLE_EQ(system.pointSizeF(), QApplication::font().pointSizeF());
+
+    const QFont heading = platform::designerFont(QStringLiteral("System"), 16, true);
+    EXPECT_DOUBLE_EQ(heading.pointSizeF(), 16);
+    EXPECT_TRUE(heading.bold());
+
+    EXPECT_TRUE(QFontInfo(platform::designerFont(QStringLiteral("Consolas"), 10)).fixedPitch());
+}
+
+} // namespace
