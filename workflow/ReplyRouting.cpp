@@ -1,0 +1,109 @@
+#include "workflow/ReplyRouting.h"
+
+#include "main_window/winMain.h"
+#include "platform/DebugLog.h"
+#include "platform/JSONItem.h"
+#include "platform/ui/DesktopListBox.h"
+#include "workflow/ButtonStates.h"
+#include "workflow/ReplyParsing.h"
+#include "workflow/RequestKind.h"
+#include "workflow/SuggestionReplies.h"
+
+namespace workflow {
+
+namespace {
+
+enum class Destination { SongMap, Suggestions, Variations };
+
+struct Route {
+    QString kind;
+    Destination destination;
+    QString finalStatus;
+    // Word tools only: the heading when none was recorded with the request.
+    QString wordToolFallbackHeading;
+
+    bool isWordTool() const { return !wordToolFallbackHeading.isEmpty(); }
+};
+
+const Route &routeFor(const QString &kind)
+{
+    static const Route kRoutes[] = {
+        {RequestKind::Outline, Destination::SongMap, QStringLiteral("Song map updated."), {}},
+        {RequestKind::Lines, Destination::Suggestions, QStringLiteral("New lines are ready."), {}},
+        {RequestKind::Variations, Destination::Variations, QStringLiteral("Variations available."), {}},
+        {RequestKind::Thesaurus, Destination::Suggestions, QStringLiteral("Synonym ideas ready."),
+         QStringLiteral("Thesaurus ideas")},
+        {RequestKind::Rhymes, Destination::Suggestions, QStringLiteral("Rhyme ideas ready."),
+         QStringLiteral("Rhyme ideas")},
+    };
+    static const Route kAnyOtherKind{{}, Destination::Suggestions, QStringLiteral("Ready for the next idea."), {}};
+    for (const Route &route : kRoutes) {
+        if (route.kind == kind)
+            return route;
+    }
+    return kAnyOtherKind;
+}
+
+} // namespace
+
+QString ExtractAssistantContent(const platform::JSONItem &history)
+{
+    const platform::JSONItem noText{QString()};
+    try {
+        for (int index = history.Count() - 1; index >= 0; --index) {
+            const platform::JSONItem entry = history.ChildAt(index);
+            if (entry.Lookup(QStringLiteral("role"), noText).StringValue() == QLatin1String("assistant"))
+                return entry.Lookup(QStringLiteral("content"), noText).StringValue();
+        }
+    } catch (const platform::JSONException &error) {
+        platform::DebugLog::write(QStringLiteral("Groq parse error: ") + error.message());
+    }
+    return {};
+}
+
+void HandleAssistantResponse(winMain &window, const QString &reply)
+{
+    if (reply.trimmed().isEmpty()) {
+        SetBusyState(window, false, QStringLiteral("Groq returned an empty response."));
+        return;
+    }
+
+    const Route &route = routeFor(window.mActiveRequest());
+    switch (route.destination) {
+    case Destination::SongMap:
+        HandleOutlineResponse(window, reply);
+        break;
+    case Destination::Variations:
+        HandleVariationResponse(window, reply);
+        break;
+    case Destination::Suggestions: {
+        QString heading;
+        if (route.isWordTool()) {
+            heading = window.mWordToolHeading().trimmed().isEmpty() ? route.wordToolFallbackHeading
+                                                                      : window.mWordToolHeading();
+        }
+        HandleSuggestionResponse(window, reply, heading);
+        break;
+    }
+    }
+
+    if (route.isWordTool())
+        window.setMWordToolHeading(QString());
+    window.setMActiveRequest(QString());
+    SetBusyState(window, false, route.finalStatus);
+}
+
+void HandleOutlineResponse(winMain &window, const QString &reply)
+{
+    platform::DesktopListBox *sections = window.lstSections();
+    if (!sections)
+        return;
+    sections->RemoveAllRows();
+    for (const SectionRow &row : ParseSongMap(reply))
+        sections->AddRow({row.name, row.purpose, row.energy});
+    if (sections->LastRowIndex() >= 0)
+        sections->SetSelectedRowIndex(0);
+    UpdateButtonStates(window);
+}
+
+} // namespace workflow
