@@ -1,0 +1,155 @@
+#include "WorkflowFixture.h"
+
+#include "platform/ui/DesktopCustomButton.h"
+#include "platform/ui/DesktopTextArea.h"
+#include "workflow/LyricRequests.h"
+
+namespace {
+
+const QString kReply = QStringLiteral("Hook | Big | Loud\n2. Second line");
+
+struct RouteCase {
+    const char *what;
+    QString kind;
+    QString wordToolHeading;
+    QString targetSection;
+    QString status;
+    QString suggestionsHeading;
+    QStringList suggestions;
+    QStringList sections;
+    QString wordToolHeadingAfter;
+};
+
+class ReplyRoutingTest : public WorkflowTest, public testing::WithParamInterface<RouteCase> {};
+
+TEST_P(ReplyRoutingTest, FillsTheKindsListAndEndsTheRequest)
+{
+    const RouteCase &c = GetParam();
+    window.lstSuggestions()->AddRow({"earlier suggestion"});
+    window.setMWordToolHeading(c.wordToolHeading);
+    window.setMTargetSectionName(c.targetSection);
+    server.enqueue(chatReply(kReply));
+
+    workflow::SendPrompt(window, QStringLiteral("a prompt"), c.kind, QStringLiteral("Working..."));
+    ASSERT_TRUE(window.mIsBusy());
+    ASSERT_TRUE(waitUntilIdle());
+
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(window.lblSuggestionsHeading()->Text(), c.suggestionsHeading);
+    EXPECT_EQ(rowsOf(*window.lstSuggestions()), c.suggestions);
+    EXPECT_EQ(rowsOf(*window.lstSections()), c.sections);
+    EXPECT_EQ(window.mActiveRequest(), QString());
+    EXPECT_EQ(window.mWordToolHeading(), c.wordToolHeadingAfter);
+    EXPECT_EQ(window.mTargetSectionName(), c.targetSection);
+    const platform::DesktopListBox &filled = c.sections.isEmpty() ? *window.lstSuggestions() : *window.lstSections();
+    EXPECT_EQ(filled.SelectedRowIndex(), 0);
+    EXPECT_TRUE(window.btnOutline()->Enabled());
+    EXPECT_TRUE(boxes.empty());
+}
+
+const QStringList kSuggestionRows{"Hook | Big | Loud", "Second line"};
+const QString kThesaurusHeading = QStringLiteral("Thesaurus \u2014 fire");
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ReplyRoutingTest,
+    testing::Values(
+        RouteCase{"outline", "outline", kThesaurusHeading, "", "Song map updated.", "AI Suggestions",
+                  {"earlier suggestion"}, {"Hook|Big|Loud", "2. Second line||"}, kThesaurusHeading},
+        RouteCase{"lines", "lines", "", "Chorus", "New lines are ready.", "AI Suggestions \u2014 Chorus",
+                  kSuggestionRows, {}, ""},
+        RouteCase{"variations", "variations", "", "Chorus", "Variations available.",
+                  "Variations \u2014 Chorus", kSuggestionRows, {}, ""},
+        RouteCase{"thesaurus", "thesaurus", kThesaurusHeading, "Chorus", "Synonym ideas ready.",
+                  kThesaurusHeading, kSuggestionRows, {}, ""},
+        RouteCase{"rhymes without a heading", "rhymes", "  ", "", "Rhyme ideas ready.", "Rhyme ideas",
+                  kSuggestionRows, {}, ""},
+        RouteCase{"a kind compared exactly", "Thesaurus", kThesaurusHeading, "", "Ready for the next idea.",
+                  "AI Suggestions", kSuggestionRows, {}, kThesaurusHeading}),
+    NameFromWhat());
+
+using ReplyTest = WorkflowTest;
+
+TEST_F(ReplyTest, AnEmptyReplyOnlyEndsTheBusyState)
+{
+    window.lstSuggestions()->AddRow({"kept"});
+    server.enqueue(chatReply(QStringLiteral(" \n\t ")));
+
+    workflow::SendPrompt(window, QStringLiteral("a prompt"), QStringLiteral("lines"), QStringLiteral("Working..."));
+    ASSERT_TRUE(waitUntilIdle());
+
+    EXPECT_EQ(status(), QStringLiteral("Groq returned an empty response."));
+    EXPECT_EQ(window.mActiveRequest(), QStringLiteral("lines"));
+    EXPECT_EQ(rowsOf(*window.lstSuggestions()), QStringList{"kept"});
+    EXPECT_EQ(window.lblSuggestionsHeading()->Text(), QStringLiteral("AI Suggestions"));
+}
+
+struct ErrorCase {
+    const char *what;
+    int replyStatus; // 0: the server's certificate is not trusted, so no HTTP reply comes
+    QByteArray body;
+    QString status;
+    QString boxStart;
+    bool boxIsWhole;
+};
+
+class ErrorReceivedTest : public WorkflowTest, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorReceivedTest, EndsTheRequestAndTellsTheWriter)
+{
+    const ErrorCase &c = GetParam();
+    HttpsTestServer untrusted(HttpsTestServer::Certificate::SelfSigned);
+    if (c.replyStatus == 0)
+        window.Groq()->setServiceEndpoint(untrusted.host(), untrusted.port());
+    else
+        server.enqueue(HttpsTestServer::Reply{c.replyStatus, c.body, {}});
+    window.setMTargetSectionName(QStringLiteral("Chorus"));
+    window.txtLyrics()->SetText(QStringLiteral("We ride the thunder"));
+    window.txtLyrics()->SetSelectionStart(12);
+    window.txtLyrics()->SetSelectionLength(7);
+
+    window.btnThesaurus()->click();
+    ASSERT_EQ(window.mWordToolHeading(), QStringLiteral("Thesaurus \u2014 thunder"));
+    ASSERT_TRUE(waitUntilIdle());
+
+    EXPECT_EQ(status(), c.status);
+    ASSERT_EQ(boxes.size(), 1u);
+    if (c.boxIsWhole)
+        EXPECT_EQ(boxes[0].text, c.boxStart);
+    else
+        EXPECT_TRUE(boxes[0].text.startsWith(c.boxStart) && boxes[0].text.size() > c.boxStart.size())
+            << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].statusAtOpen, c.status);
+    EXPECT_FALSE(boxes[0].busyAtOpen);
+    EXPECT_EQ(window.mActiveRequest(), QString());
+    EXPECT_EQ(window.mWordToolHeading(), QString());
+    EXPECT_EQ(window.mTargetSectionName(), QStringLiteral("Chorus"));
+    EXPECT_TRUE(window.btnThesaurus()->Enabled()) << "the buttons follow the selections again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ErrorReceivedTest,
+    testing::Values(ErrorCase{"server error", 500, R"({"error":{"message":"boom"}})", "Groq error 500",
+                              "Groq error 500\n{\"error\":{\"message\":\"boom\"}}", true},
+                    ErrorCase{"unreadable body", 200, "<html>oops</html>", "Groq error 200",
+                              "Groq error 200\n<html>oops</html>", true},
+                    ErrorCase{"no connection", 0, {}, "Unable to contact Groq.", "Unable to reach Groq: ", false}),
+    NameFromWhat());
+
+TEST_F(ReplyTest, AReplyThatCannotBeHandledStillEndsTheRequest)
+{
+    window.setMActiveRequest(QStringLiteral("lines"));
+    window.setMIsBusy(true);
+    const auto history = platform::JSONItem::Parse(QStringLiteral(R"([{"role":"assistant","content":42}])"));
+
+    emit window.Groq()->ResponseReceived(QStringLiteral("chat.completion"), history);
+
+    EXPECT_FALSE(window.mIsBusy());
+    EXPECT_EQ(status(), QStringLiteral("Unable to use Groq's reply."));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Unable to use Groq's reply: "))) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].statusAtOpen, QStringLiteral("Unable to use Groq's reply."));
+    EXPECT_EQ(window.mActiveRequest(), QString());
+    EXPECT_TRUE(window.btnOutline()->Enabled());
+}
+
+} // namespace
