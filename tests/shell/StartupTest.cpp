@@ -1,0 +1,105 @@
+#include "shell/MainWindowAssembly.h"
+#include "shell/Startup.h"
+
+#include "QtPrinting.h"
+#include "SeamCapture.h"
+#include "main_window/winMain.h"
+#include "platform/Exceptions.h"
+#include "shell/MainMenuBar.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kStillRunning = 99;
+
+// Runs the program on the test's application object; `whileRunning` acts
+// from inside the event loop, once the main window is open. A run that does
+// not end within seconds is stopped with kStillRunning.
+int runProgram(std::function<void(winMain &window)> whileRunning)
+{
+    QTimer::singleShot(0, qApp, [whileRunning] { whileRunning(MainWindowAssembly::instance()); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+    watchdog.start(10'000);
+    return startup::run(*qApp);
+}
+
+void choose(const char *itemName)
+{
+    MainMenuBar::instance()->Item(QLatin1String(itemName))->trigger();
+}
+
+} // namespace
+
+TEST(Startup, OpensTheMainWindowWithTheSharedBarAndFileExitEndsWithZero)
+{
+    SeamCapture seams;
+    QPointer<winMain> opened;
+    bool visible = false;
+    bool sameBar = false;
+
+    const int exitCode = runProgram([&](winMain &window) {
+        opened = &window;
+        visible = window.isVisible();
+        sameBar = window.menuBar() == MainMenuBar::instance();
+        choose("FileQuit");
+    });
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(sameBar) << "the application's bar and the window's are one object";
+    EXPECT_TRUE(opened.isNull()) << "the main window is deleted once the run ends";
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Quillbrook"));
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_TRUE(seams.messageBoxes.isEmpty());
+}
+
+TEST(Startup, ClosingTheMainWindowEndsWithZero)
+{
+    SeamCapture seams;
+    const int exitCode = runProgram([](winMain &window) { window.close(); });
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST(Startup, ExceptionEscapingAHandlerIsShownAndTheProgramGoesOn)
+{
+    SeamCapture seams;
+    int calls = 0;
+    const int exitCode = runProgram([&](winMain &) {
+        MainMenuBar::instance()->AddMenuHandler(QStringLiteral("HelpAbout"), [&]() -> bool {
+            ++calls;
+            throw platform::RuntimeException(QStringLiteral("The About window could not be built."));
+        });
+        choose("HelpAbout");
+        choose("HelpAbout");
+        choose("FileQuit");
+    });
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(seams.messageBoxes, (QStringList{"The About window could not be built.",
+                                               "The About window could not be built."}));
+}
+
+TEST(MainWindowAssembly, KeepsOneWindowWhileItExists)
+{
+    QPointer<winMain> first = &MainWindowAssembly::instance();
+    EXPECT_EQ(&MainWindowAssembly::instance(), first.data());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->testAttribute(Qt::WA_DeleteOnClose));
+
+    delete first.data();
+    winMain &second = MainWindowAssembly::instance();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isVisible());
+    EXPECT_EQ(second.menuBar(), MainMenuBar::instance());
+    delete &second;
+}
