@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class winMain;
+
+namespace workflow {
+
+// The two ways the lyrics leave the program: the clipboard and a text file.
+class LyricsExport : public QObject {
+    Q_OBJECT
+
+public:
+    // Hooks the Pressed events of "Copy Lyrics to Clipboard" and "Save
+    // Lyrics to File".
+    explicit LyricsExport(winMain &window, QObject *parent = nullptr);
+
+    // Puts the lyrics, trimmed at both ends, on the clipboard and confirms it
+    // in the status line; blank lyrics only show a message.
+    void CopyLyricsToClipboard();
+    // Asks for a plain-text file and writes the lyrics to it exactly as they
+    // stand, in UTF-8. A file at that place is replaced only once the new
+    // text is written in full; any failure is reported and keeps it as it was.
+    void SaveLyricsToFile();
+
+private:
+    winMain &m_window;
+};
+
+} // namespace workflow
