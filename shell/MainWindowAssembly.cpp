@@ -1,6 +1,7 @@
 #include "shell/MainWindowAssembly.h"
 
 #include "main_window/winMain.h"
+#include "workflow/LyricWorkflow.h"
 
 #include <QPointer>
 
@@ -25,6 +26,9 @@ winMain *MainWindowAssembly::assemble()
     // half-built window behind.
     auto window = std::make_unique<winMain>();
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The window's behaviour: hooked to its controls now, set up by Opening().
+    auto *lyricWorkflow = new LyricWorkflow(*window);
+    lyricWorkflow->Opening();
     window->show();
     return window.release();
 }
