@@ -1,6 +1,8 @@
 #include "shell/MainWindowAssembly.h"
 
+#include "info_windows/HelpActions.h"
 #include "main_window/winMain.h"
+#include "shell/MainMenuBar.h"
 #include "workflow/LyricWorkflow.h"
 
 #include <QPointer>
@@ -29,6 +31,8 @@ winMain *MainWindowAssembly::assemble()
     // The window's behaviour: hooked to its controls now, set up by Opening().
     auto *lyricWorkflow = new LyricWorkflow(*window);
     lyricWorkflow->Opening();
+    // The Help menu's commands, bound to its items by name.
+    BindHelpMenuActions(*MainMenuBar::instance());
     window->show();
     return window.release();
 }
