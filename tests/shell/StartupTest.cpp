@@ -45,17 +45,20 @@ TEST(Startup, OpensTheMainWindowWithTheSharedBarAndFileExitEndsWithZero)
     QPointer<winMain> opened;
     bool visible = false;
     bool sameBar = false;
+    QStringList boundItems;
 
     const int exitCode = runProgram([&](winMain &window) {
         opened = &window;
         visible = window.isVisible();
         sameBar = window.menuBar() == MainMenuBar::instance();
+        boundItems = MainMenuBar::instance()->MenuHandlerNames();
         choose("FileQuit");
     });
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(visible);
     EXPECT_TRUE(sameBar) << "the application's bar and the window's are one object";
+    EXPECT_EQ(boundItems, (QStringList{"HelpAbout", "HelpLicenseAgreement", "HelpHelpforUsers"}));
     EXPECT_TRUE(opened.isNull()) << "the main window is deleted once the run ends";
     EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Quillbrook"));
     EXPECT_FALSE(QApplication::windowIcon().isNull());
