@@ -24,9 +24,7 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 } // namespace
 
 URLConnection::URLConnection(QObject *parent)
-    : QObject(parent),
-      m_manager(std::make_unique<QNetworkAccessManager>()),
-      m_sslConfiguration(QSslConfiguration::defaultConfiguration())
+    : QObject(parent)
 {
 }
 
@@ -63,10 +61,13 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          m_followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
                                            : QNetworkRequest::ManualRedirectPolicy);
-    request.setSslConfiguration(m_sslConfiguration);
+    if (m_sslConfiguration)
+        request.setSslConfiguration(*m_sslConfiguration);
     request.setTransferTimeout(static_cast<int>(timeout.count()));
     m_timeout = timeout;
 
+    if (!m_manager)
+        m_manager = std::make_unique<QNetworkAccessManager>();
     const QByteArray content = std::exchange(m_content, QByteArray());
     m_reply = content.isEmpty() ? m_manager->sendCustomRequest(request, method.toUtf8())
                                 : m_manager->sendCustomRequest(request, method.toUtf8(), content);
@@ -77,7 +78,7 @@ void URLConnection::setSslConfiguration(const QSslConfiguration &configuration)
 {
     dropReply();
     m_sslConfiguration = configuration;
-    m_manager = std::make_unique<QNetworkAccessManager>();
+    m_manager.reset();
 }
 
 // A dropped reply is disconnected before it is aborted, so the only

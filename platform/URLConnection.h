@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -67,8 +68,10 @@ private:
     void onFinished();
     void dropReply();
 
+    // Both made on first use: the TLS back end is costly to load, and a
+    // connection that never sends should not slow the program's start.
     std::unique_ptr<QNetworkAccessManager> m_manager;
-    QSslConfiguration m_sslConfiguration;
+    std::optional<QSslConfiguration> m_sslConfiguration;
     HeaderList m_headers;
     QByteArray m_content;
     bool m_followRedirects = false;
