@@ -28,11 +28,12 @@ winMain *MainWindowAssembly::assemble()
     // half-built window behind.
     auto window = std::make_unique<winMain>();
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // The window's behaviour: hooked to its controls now, set up by Opening().
+    // The window's behaviour, hooked to its controls as soon as they exist.
     auto *lyricWorkflow = new LyricWorkflow(*window);
-    lyricWorkflow->Opening();
-    // The Help menu's commands, bound to its items by name.
+    // The Help menu's commands, bound to its items by name before the
+    // window opens.
     BindHelpMenuActions(*MainMenuBar::instance());
+    lyricWorkflow->Opening();
     window->show();
     return window.release();
 }
