@@ -2,7 +2,7 @@
 #include "shell/AppIcon.h"
 #include "shell/FileTypeGroup1.h"
 
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "shell/MainMenuBar.h"
 
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 #include "SeamCapture.h"
 #include "platform/Exceptions.h"
 

@@ -1,7 +1,7 @@
 #include "shell/MainWindowAssembly.h"
 #include "shell/Startup.h"
 
-#include "QtPrinting.h"
+#include "QtPrinters.h"
 #include "SeamCapture.h"
 #include "main_window/winMain.h"
 #include "platform/Exceptions.h"

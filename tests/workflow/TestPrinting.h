@@ -1,26 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "QtPrinters.h"
 
 #include <cctype>
 #include <concepts>
 #include <ostream>
 #include <string>
-
-// Readable failure messages for Qt strings in GoogleTest assertions.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &texts, std::ostream *out)
-{
-    *out << '[';
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        *out << (i ? ", " : "") << '"' << texts.at(i).toStdString() << '"';
-    *out << ']';
-}
 
 namespace {
 
