@@ -2,11 +2,15 @@
 
 #include "platform/ui/Appearance.h"
 
+#include <limits>
+
 namespace platform {
 
 DesktopTextField::DesktopTextField(QWidget *parent)
     : QLineEdit(parent)
 {
+    // A field takes text of any length; QLineEdit would cut a longer paste at 32767 characters.
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 void DesktopTextField::SetTextColor(const QColor &color)

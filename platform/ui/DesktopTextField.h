@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// A single-line plain-text field with an optional hint shown while empty.
+// A single-line plain-text field of any length, with an optional hint shown
+// while empty.
 class DesktopTextField : public QLineEdit {
     Q_OBJECT
 

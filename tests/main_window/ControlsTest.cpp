@@ -6,6 +6,7 @@
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/DesktopPopupMenu.h"
 #include "platform/ui/DesktopTextArea.h"
+#include "platform/ui/DesktopTextField.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -355,6 +356,15 @@ TEST_F(TextAreaTest, HidesTheSelectionWithoutTheFocus)
     QTRY_VERIFY(!area.hasFocus());
     EXPECT_FALSE(showsHighlight());
     EXPECT_EQ(area.SelectionLength(), 11) << "the selection itself stays";
+}
+
+TEST(TextField, KeepsALongPasteWhole)
+{
+    platform::DesktopTextField field;
+    const QString keywords = QStringLiteral("rain, ").repeated(8000);
+    field.SetText(QStringLiteral("x"));
+    field.insert(keywords); // what a paste does
+    EXPECT_EQ(field.Text().size(), keywords.size() + 1);
 }
 
 TEST(Label, ShowsMarkupAsPlainText)
