@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslSocket>
 #include <QUrl>
 
 #include <utility>
@@ -78,6 +79,8 @@ void URLConnection::setSslConfiguration(const QSslConfiguration &configuration)
 {
     dropReply();
     m_sslConfiguration = configuration;
+    // New trust may be given, but the server's certificate is always checked.
+    m_sslConfiguration->setPeerVerifyMode(QSslSocket::VerifyPeer);
     m_manager.reset();
 }
 

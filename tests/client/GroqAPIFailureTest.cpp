@@ -1,5 +1,7 @@
 #include "GroqServerFixture.h"
 
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 
 #include <memory>
@@ -73,6 +75,19 @@ TEST_F(FailureTest, UntrustedCertificateNeverSeesTheKey)
     sendAndExpectOneError(0);
 
     EXPECT_TRUE(error.payload.contains(QStringLiteral("SSL"))) << error.payload.toStdString();
+    EXPECT_TRUE(impostor.requests().empty());
+}
+
+TEST_F(FailureTest, TrustSettingsCannotSwitchOffCertificateChecks)
+{
+    HttpsTestServer impostor(HttpsTestServer::Certificate::SelfSigned);
+    groq.setServiceEndpoint(impostor.host(), impostor.port());
+    QSslConfiguration lax = QSslConfiguration::defaultConfiguration();
+    lax.setPeerVerifyMode(QSslSocket::VerifyNone);
+    groq.setSslConfiguration(lax);
+
+    sendAndExpectOneError(0);
+
     EXPECT_TRUE(impostor.requests().empty());
 }
 
