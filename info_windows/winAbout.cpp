@@ -211,7 +211,10 @@ void winAbout::FitDonationPicture()
 
 bool winAbout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched == lblLink())
+    // The second press of a double click arrives as a double-click event
+    // rather than a press; it is a press of the mouse button all the same.
+    const bool pressed = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (pressed && watched == lblLink())
         platform::callGuarded([this] { lblLink_MouseDown(); });
     // The press stays unhandled, as with any label.
     return QWidget::eventFilter(watched, event);

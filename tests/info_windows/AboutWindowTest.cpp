@@ -240,3 +240,26 @@ TEST_F(AboutWindowTest, LicenseButtonShowsTheSharedLicenseWindowBesideIt)
         licenseWindows += qobject_cast<winLicense *>(window) ? 1 : 0;
     EXPECT_EQ(licenseWindows, 1);
 }
+
+TEST_F(AboutWindowTest, EachPressOfADoubleClickOpensThePageAgain)
+{
+    SeamCapture seams;
+    winAbout *about = winAbout::instance();
+    HelpAbout_Action();
+    const struct {
+        QWidget *control;
+        QUrl page;
+    } targets[] = {
+        {about->findChild<platform::DesktopLabel *>("lblLink"), maker::WebSiteUrl()},
+        {about->imgDonate(), expectedDonationPage()},
+    };
+    for (const auto &target : targets) {
+        SCOPED_TRACE(target.control->objectName().toStdString());
+        seams.openedUrls.clear();
+        // Qt delivers a double click as a press, a release and then, for the
+        // second press, a double-click event.
+        QTest::mouseClick(target.control, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseDClick(target.control, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(seams.openedUrls, std::vector<QUrl>({target.page, target.page}));
+    }
+}
