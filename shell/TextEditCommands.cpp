@@ -100,8 +100,14 @@ void EditTarget::follow(QWidget *focused)
 {
     // Losing the focus to no widget (another application became active)
     // keeps the target, as the control gets the focus back on return.
-    if (focused && !isMenu(focused))
-        m_widget = focused;
+    if (!focused || isMenu(focused))
+        return;
+    // A bar installed in a window edits that window only: the focus in
+    // another window (the license terms, say) is not its to cut or delete.
+    const auto *bar = qobject_cast<const QWidget *>(parent());
+    if (bar && bar->window() != bar && focused->window() != bar->window())
+        return;
+    m_widget = focused;
 }
 
 bool EditTarget::canPerform(TextEditCommand command) const

@@ -7,9 +7,9 @@
 // The standard Edit-menu commands on a text control.
 enum class TextEditCommand { Undo, Cut, Copy, Paste, Delete, SelectAll };
 
-// The text control that the Edit menu works on: the widget that last had the
-// keyboard focus, not counting menus and the menu bar, which take the focus
-// while they are worked with the keyboard. Single- and multi-line text
+// The text control that the Edit menu works on: the widget of the bar's
+// window that last had the keyboard focus, not counting menus and the menu
+// bar, which take the focus while they are worked with the keyboard. Single- and multi-line text
 // controls (QLineEdit, QTextEdit, QPlainTextEdit) take part; any other widget,
 // or none, makes every command unavailable.
 class EditTarget : public QObject {

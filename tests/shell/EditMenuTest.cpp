@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -229,4 +230,31 @@ TEST(EditMenuTarget, KeepsTheTextControlWhileTheMenuBarHasTheKeyboard)
 
     bar->Item(QStringLiteral("EditCopy"))->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bridge"));
+}
+
+TEST(EditMenuWindows, CommandsStayWithTheBarsOwnWindow)
+{
+    QMainWindow main;
+    auto *bar = new MainMenuBar;
+    main.setMenuBar(bar);
+    auto *lyrics = new QPlainTextEdit(&main);
+    main.setCentralWidget(lyrics);
+    lyrics->setPlainText(QStringLiteral("verse one"));
+    // Nothing in the main window holds the focus when it becomes active again.
+    lyrics->setFocusPolicy(Qt::NoFocus);
+    main.show();
+
+    QWidget other;
+    auto *terms = new QPlainTextEdit(&other);
+    terms->setPlainText(QStringLiteral("license terms"));
+    other.show();
+    QApplication::setActiveWindow(&other);
+    terms->setFocus();
+    terms->selectAll();
+
+    QApplication::setActiveWindow(&main);
+    bar->Item(QStringLiteral("EditClear"))->trigger();
+
+    EXPECT_EQ(terms->toPlainText(), QStringLiteral("license terms"));
+    EXPECT_EQ(lyrics->toPlainText(), QStringLiteral("verse one"));
 }
