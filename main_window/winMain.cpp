@@ -98,6 +98,12 @@ Control *winMain::control(const QString &name) const
     return qobject_cast<Control *>(controlByName(name));
 }
 
+QAction *winMain::menuItem(const QString &name) const
+{
+    const auto *bar = qobject_cast<const MainMenuBar *>(menuWidget());
+    return bar ? bar->Item(name) : nullptr;
+}
+
 void winMain::closeEvent(QCloseEvent *event)
 {
     // Closing the main window is never refused and ends the application.
@@ -147,3 +153,25 @@ QUILL_CONTROL_ACCESSOR(DesktopRectangle, SeparatorLine2)
 QUILL_CONTROL_ACCESSOR(DesktopRectangle, SeparatorLine3)
 
 #undef QUILL_CONTROL_ACCESSOR
+
+#define QUILL_MENU_ITEM_ACCESSOR(name) \
+    QAction *winMain::name() const { return menuItem(QStringLiteral(#name)); }
+
+QUILL_MENU_ITEM_ACCESSOR(HelpMenu)
+QUILL_MENU_ITEM_ACCESSOR(HelpLicenseAgreement)
+QUILL_MENU_ITEM_ACCESSOR(HelpAbout)
+QUILL_MENU_ITEM_ACCESSOR(UntitledSeparator)
+QUILL_MENU_ITEM_ACCESSOR(HelpHelpforUsers)
+QUILL_MENU_ITEM_ACCESSOR(EditMenu)
+QUILL_MENU_ITEM_ACCESSOR(EditSelectAll)
+QUILL_MENU_ITEM_ACCESSOR(EditSeparator2)
+QUILL_MENU_ITEM_ACCESSOR(EditClear)
+QUILL_MENU_ITEM_ACCESSOR(EditPaste)
+QUILL_MENU_ITEM_ACCESSOR(EditCopy)
+QUILL_MENU_ITEM_ACCESSOR(EditCut)
+QUILL_MENU_ITEM_ACCESSOR(EditSeparator1)
+QUILL_MENU_ITEM_ACCESSOR(EditUndo)
+QUILL_MENU_ITEM_ACCESSOR(FileMenu)
+QUILL_MENU_ITEM_ACCESSOR(FileQuit)
+
+#undef QUILL_MENU_ITEM_ACCESSOR

@@ -6,6 +6,7 @@
 #include <QString>
 
 class GroqAPI;
+class QAction;
 
 namespace platform {
 class DesktopCustomButton;
@@ -77,6 +78,25 @@ public:
     platform::DesktopRectangle *SeparatorLine2() const;
     platform::DesktopRectangle *SeparatorLine3() const;
 
+    // The items of the window's menu bar, each found by its own name there
+    // (a menu as its menu action); nullptr when the window has no such item.
+    QAction *HelpMenu() const;
+    QAction *HelpLicenseAgreement() const;
+    QAction *HelpAbout() const;
+    QAction *UntitledSeparator() const;
+    QAction *HelpHelpforUsers() const;
+    QAction *EditMenu() const;
+    QAction *EditSelectAll() const;
+    QAction *EditSeparator2() const;
+    QAction *EditClear() const;
+    QAction *EditPaste() const;
+    QAction *EditCopy() const;
+    QAction *EditCut() const;
+    QAction *EditSeparator1() const;
+    QAction *EditUndo() const;
+    QAction *FileMenu() const;
+    QAction *FileQuit() const;
+
     // The workflow's state, empty or false when the window is built.
     // The kind of the pending request ("outline", "lines", ...); empty when none.
     const QString &mActiveRequest() const { return m_activeRequest; }
@@ -105,6 +125,7 @@ private:
     void createControls();
     void placeOnPrimaryScreen();
     QObject *controlByName(const QString &name) const;
+    QAction *menuItem(const QString &name) const;
     template <typename Control>
     Control *control(const QString &name) const;
 

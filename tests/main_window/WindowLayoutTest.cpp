@@ -305,6 +305,35 @@ TEST_F(MainWindowTest, AccessorsFindEachControlByItsName)
     EXPECT_EQ(window.lstSuggestions(), nullptr);
 }
 
+TEST_F(MainWindowTest, MenuItemAccessorsFindEachItemOfItsBarByName)
+{
+    auto *bar = qobject_cast<MainMenuBar *>(window.menuWidget());
+    ASSERT_NE(bar, nullptr);
+    const std::vector<std::pair<const char *, QAction *>> accessors = {
+        {"HelpMenu", window.HelpMenu()},
+        {"HelpLicenseAgreement", window.HelpLicenseAgreement()},
+        {"HelpAbout", window.HelpAbout()},
+        {"UntitledSeparator", window.UntitledSeparator()},
+        {"HelpHelpforUsers", window.HelpHelpforUsers()},
+        {"EditMenu", window.EditMenu()},
+        {"EditSelectAll", window.EditSelectAll()},
+        {"EditSeparator2", window.EditSeparator2()},
+        {"EditClear", window.EditClear()},
+        {"EditPaste", window.EditPaste()},
+        {"EditCopy", window.EditCopy()},
+        {"EditCut", window.EditCut()},
+        {"EditSeparator1", window.EditSeparator1()},
+        {"EditUndo", window.EditUndo()},
+        {"FileMenu", window.FileMenu()},
+        {"FileQuit", window.FileQuit()},
+    };
+    for (const auto &[name, item] : accessors) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item, bar->Item(QLatin1String(name)));
+    }
+}
+
 TEST_F(MainWindowTest, ClientIsPlacedWithItsDesignedSettings)
 {
     GroqAPI *groq = window.Groq();
