@@ -1,6 +1,6 @@
 #include "info_windows/HelpActions.h"
 
-#include "info_windows/WindowPlacement.h"
+#include "info_windows/ShowInFront.h"
 #include "info_windows/winAbout.h"
 #include "info_windows/winLicense.h"
 #include "platform/ui/UrlOpener.h"

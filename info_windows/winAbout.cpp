@@ -4,7 +4,7 @@
 #include "info_windows/DonationPicture.h"
 #include "info_windows/MakerDetails.h"
 #include "info_windows/ProgramIdentity.h"
-#include "info_windows/WindowPlacement.h"
+#include "info_windows/ShowInFront.h"
 #include "info_windows/winLicense.h"
 #include "platform/Exceptions.h"
 #include "platform/LineEnding.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/DesktopImageViewer.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/UrlOpener.h"
+#include "platform/ui/WindowPlacement.h"
 #include "shell/App.h"
 
 #include <QEvent>
@@ -160,7 +161,7 @@ void winAbout::Layout()
     setWindowTitle(QStringLiteral("About"));
     setPalette(platform::lightPalette());
     setFixedSize(kWindowSize);
-    CentreOnScreen(*this);
+    platform::placeOnScreen(*this, kWindowSize, kWindowSize);
 }
 
 void winAbout::CreateControls()

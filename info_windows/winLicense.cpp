@@ -3,13 +3,13 @@
 #include "info_windows/ControlByName.h"
 #include "info_windows/LicenseTerms.h"
 #include "info_windows/ProgramIdentity.h"
-#include "info_windows/WindowPlacement.h"
 #include "platform/Exceptions.h"
 #include "platform/UnhandledException.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/ControlDesign.h"
 #include "platform/ui/DesktopBevelButton.h"
 #include "platform/ui/DesktopTextArea.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 
@@ -19,6 +19,7 @@ const QString kTextAreaName = QStringLiteral("txtLicense");
 const QString kOkButtonName = QStringLiteral("btnOK");
 
 constexpr QSize kDesignSize(600, 576);
+constexpr QSize kMinimumSize(64, 64);
 
 platform::ControlDesign textAreaDesign()
 {
@@ -63,10 +64,9 @@ void winLicense::Layout()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("License Agreement"));
     setPalette(platform::lightPalette());
-    setMinimumSize(64, 64);
+    setMinimumSize(kMinimumSize);
     setMaximumSize(32000, 32000);
-    resize(kDesignSize);
-    CentreOnScreen(*this);
+    platform::placeOnScreen(*this, kDesignSize, kMinimumSize);
 }
 
 void winLicense::CreateControls()

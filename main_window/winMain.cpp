@@ -10,12 +10,11 @@
 #include "platform/ui/DesktopRectangle.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "platform/ui/DesktopTextField.h"
+#include "platform/ui/WindowPlacement.h"
 #include "shell/MainMenuBar.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 using namespace platform;
 
@@ -43,14 +42,9 @@ winMain::winMain(QWidget *parent)
     // The design's size and limits are those of the content area, below the menu bar.
     centralWidget()->setMinimumSize(kMinimumSize);
     centralWidget()->setMaximumSize(kMaximumExtent, kMaximumExtent);
-    resize(kDesignSize.width(), kDesignSize.height() + menuBar()->sizeHint().height());
-    placeOnPrimaryScreen();
-}
-
-void winMain::placeOnPrimaryScreen()
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // First shown at the design size, or as near to it as the screen allows.
+    const QSize menuBarHeight(0, menuBar()->sizeHint().height());
+    placeOnScreen(*this, kDesignSize + menuBarHeight, kMinimumSize + menuBarHeight);
 }
 
 winMain::~winMain() = default;

@@ -123,7 +123,6 @@ protected:
 private:
     void createClient();
     void createControls();
-    void placeOnPrimaryScreen();
     QObject *controlByName(const QString &name) const;
     QAction *menuItem(const QString &name) const;
     template <typename Control>

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -27,4 +29,15 @@ inline void PrintTo(const QStringList &texts, std::ostream *out)
         PrintTo(texts.at(i), out);
     }
     *out << '}';
+}
+
+inline void PrintTo(QSize size, std::ostream *out)
+{
+    *out << size.width() << 'x' << size.height();
+}
+
+inline void PrintTo(const QRect &rect, std::ostream *out)
+{
+    *out << rect.width() << 'x' << rect.height() << (rect.x() < 0 ? "" : "+") << rect.x()
+         << (rect.y() < 0 ? "" : "+") << rect.y();
 }

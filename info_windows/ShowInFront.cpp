@@ -1,0 +1,10 @@
+#include "info_windows/ShowInFront.h"
+
+#include <QWidget>
+
+void ShowInFront(QWidget &window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
