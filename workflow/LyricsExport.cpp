@@ -37,6 +37,18 @@ void writeAll(QFileDevice &file, const QByteArray &bytes)
     }
 }
 
+const QString kFolderRefusesSafeSave = QStringLiteral(
+    "This folder does not allow a safe save, as no new file can be created in it. "
+    "The existing file was left unchanged.");
+
+// Opens the file for writing without changing it, to learn whether the file
+// itself would take the text.
+bool isWritableInPlace(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly);
+}
+
 void writeTextFile(const QString &path, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -52,10 +64,14 @@ void writeTextFile(const QString &path, const QString &text)
     }
     // The whole text goes to a file beside the old one, which takes its
     // place only once every byte is written: a failure leaves the old file
-    // as it was. Where the folder takes no new file, it is written directly.
+    // as it was. Where the folder takes no new file, nothing is written, as
+    // writing over the old file directly would lose it to any failure.
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    requireSuccess(file.open(QIODevice::WriteOnly), file);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (target.isFile() && isWritableInPlace(path))
+            throw platform::RuntimeException(kFolderRefusesSafeSave);
+        throw platform::RuntimeException(file.errorString());
+    }
     writeAll(file, bytes);
     requireSuccess(file.commit(), file);
 }

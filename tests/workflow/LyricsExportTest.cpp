@@ -173,12 +173,37 @@ private:
     void (*m_previousHandler)(int) = SIG_DFL;
 };
 
+// A user who may change the file but not the folder it is in.
+struct UnprivilegedOnAFullDisk {
+    UnprivilegedFileAccess user;
+    FileSizeLimit disk{1024};
+};
+
+void takeNoNewFile(const QDir &folder)
+{
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+}
+
+// The old file is writable by anyone, its folder by no one.
+QString writableFileInAFolderThatTakesNoNewFile(const QDir &folder)
+{
+    takeNoNewFile(folder);
+    const QString path = folder.filePath("song.txt");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    return path;
+}
+
+const QString kNoSafeSave = QStringLiteral("This folder does not allow a safe save, as no new file can be "
+                                           "created in it. The existing file was left unchanged.");
+
 struct FailureCase {
     const char *what;
     // Prepares the folder and returns the path the writer picks.
     std::function<QString(const QDir &folder)> target;
     // Active while the file is written.
     std::function<std::shared_ptr<void>()> during = [] { return nullptr; };
+    // The reason shown, where one particular reason is due.
+    QString reason = QString();
 };
 
 class SaveFailureTest : public testing::TestWithParam<FailureCase> {};
@@ -208,6 +233,9 @@ TEST_P(SaveFailureTest, ReportsAndKeepsTheOldFile)
     EXPECT_TRUE(w.seams.messageBoxes[0].startsWith(kSaveFailed)) << w.seams.messageBoxes[0].toStdString();
     const QString reason = w.seams.messageBoxes[0].mid(kSaveFailed.size());
     EXPECT_FALSE(reason.isEmpty() || reason == "Unknown error") << reason.toStdString();
+    if (!GetParam().reason.isEmpty()) {
+        EXPECT_EQ(reason, GetParam().reason);
+    }
     EXPECT_EQ(fileBytes(folder.filePath("song.txt")), old);
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), filesBefore);
     EXPECT_EQ(w.lyrics().Text(), lyrics);
@@ -218,11 +246,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"folder without write permission",
                     [](const QDir &folder) {
-                        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner
-                                                                 | QFile::ReadOther | QFile::ExeOther);
+                        takeNoNewFile(folder);
                         return folder.filePath("song.txt");
                     },
                     [] { return std::make_shared<UnprivilegedFileAccess>(); }},
+        // Writing over the old file in place would already be a loss here:
+        // nothing may be written, even where it would all fit.
+        FailureCase{"writable file in a folder that takes no new file", writableFileInAFolderThatTakesNoNewFile,
+                    [] { return std::make_shared<UnprivilegedFileAccess>(); }, kNoSafeSave},
+        FailureCase{"writable file in a folder that takes no new file on a full disk",
+                    writableFileInAFolderThatTakesNoNewFile,
+                    [] { return std::make_shared<UnprivilegedOnAFullDisk>(); }, kNoSafeSave},
         FailureCase{"disk full while writing", [](const QDir &folder) { return folder.filePath("song.txt"); },
                     [] { return std::make_shared<FileSizeLimit>(1024); }},
         FailureCase{"missing folder",
