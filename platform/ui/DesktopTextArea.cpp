@@ -94,6 +94,13 @@ DesktopTextArea::DesktopTextArea(QWidget *parent)
     connect(this, &QPlainTextEdit::selectionChanged, this, &DesktopTextArea::notifyIfSelectionChanged);
 }
 
+DesktopTextArea::~DesktopTextArea()
+{
+    // Gone before the base classes take the focus away while they are torn
+    // down, so no check runs on a half-destroyed area.
+    delete m_spelling;
+}
+
 QString DesktopTextArea::Text() const
 {
     return toPlatformLineEndings(document()->toRawText());

@@ -21,6 +21,7 @@ class DesktopTextArea : public QPlainTextEdit {
 
 public:
     explicit DesktopTextArea(QWidget *parent = nullptr);
+    ~DesktopTextArea() override;
 
     QString Text() const;
     // Replaces the whole text and starts a new undo history; the caret ends

@@ -5,6 +5,8 @@
 #include "QtPrinters.h"
 #include "SpellingProbe.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,9 +35,14 @@ TEST_F(TextAreaSpellingTest, AWriterTypingIntoTheLyricsSeesTheMisspellingsAndPic
     QTest::keyClicks(&lyrics, QStringLiteral("teh lyrcis "));
     EXPECT_EQ(flaggedWords(lyrics), (QStringList{"teh", "lyrcis"}));
 
-    const auto menu = menuOnWord(lyrics, "teh");
+    const QPoint onWord = pointOnWord(lyrics, "teh");
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onWord, lyrics.viewport()->mapToGlobal(onWord));
+    QApplication::sendEvent(lyrics.viewport(), &rightClick);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the right-click shows the menu without waiting for it";
     ASSERT_EQ(menu->actions().value(0)->text(), "the");
     menu->actions().value(0)->trigger();
+    menu->close();
     EXPECT_EQ(lyrics.Text(), "the lyrcis ");
     EXPECT_EQ(flaggedWords(lyrics), QStringList{"lyrcis"});
 }

@@ -190,7 +190,7 @@ TEST_F(SpellingAreaTest, AnAcceptedWordLosesItsUnderlineInEveryArea)
         EXPECT_EQ(flaggedWords(area), QStringList());
         EXPECT_EQ(flaggedWords(other), QStringList());
 
-        SpellChecker nextRun({QStringLiteral("en_US")});
+        SpellChecker nextRun({SpellChecker::Shared().Language()});
         EXPECT_EQ(nextRun.IsCorrect(word), c.keptForLaterRuns);
     }
 }

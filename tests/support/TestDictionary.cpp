@@ -28,7 +28,7 @@ void useTestDictionary(const QString &configFolder)
     const QString words = QString::number(kTestDictionaryWords.size()) + u'\n' + kTestDictionaryWords.join(u'\n') + u'\n';
     QString ordering = QStringLiteral("*:hunspell\n");
     QStringList languages = {QStringLiteral("en_US")};
-    if (!languages.contains(QLocale().name()))
+    if (QLocale().language() != QLocale::C && !languages.contains(QLocale().name()))
         languages.append(QLocale().name());
     for (const QString &language : languages) {
         writeFile(hunspell + u'/' + language + QStringLiteral(".aff"), affixes);
