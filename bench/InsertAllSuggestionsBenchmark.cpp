@@ -2,12 +2,14 @@
 // already hold 1 MB of text, on the offscreen platform with the main window
 // shown. The cost follows the size of the text: the replacement of the 1 MB
 // text plus a share that grows linearly with the rows, never rows times
-// text. The target is under 100 ms for 5,000 rows.
+// text. The target is under 100 ms for 5,000 rows. The lyrics are spell
+// checked as in the program; each result says whether a dictionary was found.
 //
 //   insert_all_suggestions_benchmark [Google Benchmark options]
 
 #include "main_window/winMain.h"
 #include "platform/LineEnding.h"
+#include "platform/SpellChecker.h"
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "workflow/LyricsAssembly.h"
@@ -58,6 +60,10 @@ void InsertAllSuggestions(benchmark::State &state)
         assembly.AppendAllSuggestionsToLyrics();
     }
     state.counters["lyrics_chars"] = double(area.Text().size());
+    platform::SpellChecker &checker = platform::SpellChecker::Shared();
+    state.SetLabel(area.AllowSpellChecking() && checker.IsAvailable()
+                       ? "spell checking on, " + checker.Language().toStdString()
+                       : std::string("spell checking off"));
 }
 
 BENCHMARK(InsertAllSuggestions)

@@ -32,6 +32,7 @@ platform::ControlDesign textAreaDesign()
     design.fontSize = 14;
     design.backgroundColor = QColor(0xFF, 0xFF, 0xFF);
     design.textColor = QColor(0x00, 0x00, 0x00);
+    design.allowSpellChecking = true;
     return design;
 }
 

@@ -63,6 +63,7 @@ ControlDesign textArea(const char *name, QRect geometry, EdgeLocks locks, int ta
 {
     ControlDesign design = textControl(ControlKind::TextArea, name, geometry, locks, tabIndex);
     design.lineSpacing = lineSpacing;
+    design.allowSpellChecking = true;
     return design;
 }
 

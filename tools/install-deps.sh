@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   nlohmann-json3-dev
+  libenchant-2-dev hunspell-en-us
   libgtest-dev libbenchmark-dev
   openssl ca-certificates
   xvfb xauth fonts-dejavu-core

@@ -44,6 +44,7 @@ QWidget *createTextArea(QWidget &container, const ControlDesign &design)
     applyTextControlColors(*area, design);
     area->setFocusPolicy(focusPolicy(design));
     area->SetLineSpacing(design.lineSpacing);
+    area->SetAllowSpellChecking(design.allowSpellChecking);
     area->SetText(design.text);
     return area;
 }

@@ -50,6 +50,8 @@ struct ControlDesign {
     QString tooltip;
     QString hint;
     double lineSpacing = 1.0;
+    // Text areas only: misspelled words are underlined.
+    bool allowSpellChecking = false;
     double borderThickness = 1.0;
     ListBoxDesign list;
     ButtonStyle buttonStyle;

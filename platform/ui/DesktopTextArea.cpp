@@ -1,9 +1,14 @@
 #include "platform/ui/DesktopTextArea.h"
 
 #include "platform/LineEnding.h"
+#include "platform/SpellChecker.h"
 #include "platform/ui/Appearance.h"
+#include "platform/ui/SpellCheckUnderliner.h"
+#include "platform/ui/SpellingMenu.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -87,6 +92,13 @@ DesktopTextArea::DesktopTextArea(QWidget *parent)
 
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &DesktopTextArea::notifyIfSelectionChanged);
     connect(this, &QPlainTextEdit::selectionChanged, this, &DesktopTextArea::notifyIfSelectionChanged);
+}
+
+DesktopTextArea::~DesktopTextArea()
+{
+    // Gone before the base classes take the focus away while they are torn
+    // down, so no check runs on a half-destroyed area.
+    delete m_spelling;
 }
 
 QString DesktopTextArea::Text() const
@@ -177,6 +189,36 @@ void DesktopTextArea::SetLineSpacing(double spacing)
 double DesktopTextArea::LineSpacing() const
 {
     return spacedLayout(*document()).spacing;
+}
+
+void DesktopTextArea::SetAllowSpellChecking(bool allow)
+{
+    if (allow == AllowSpellChecking())
+        return;
+    if (allow) {
+        m_spelling = new SpellCheckUnderliner(*this, SpellChecker::Shared());
+    } else {
+        m_spelling->RemoveUnderlines();
+        delete m_spelling;
+        m_spelling = nullptr;
+    }
+}
+
+QMenu *DesktopTextArea::CreateContextMenu(const QPoint &position)
+{
+    QMenu *menu = createStandardContextMenu(position);
+    if (m_spelling) {
+        if (const auto word = m_spelling->FlaggedWordAt(cursorForPosition(position).position()))
+            addSpellingActions(*menu, *this, *word, SpellChecker::Shared());
+    }
+    return menu;
+}
+
+void DesktopTextArea::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = CreateContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 int DesktopTextArea::toTextPosition(int documentPosition) const

@@ -4,7 +4,11 @@
 #include <QString>
 #include <QPlainTextEdit>
 
+class QMenu;
+
 namespace platform {
+
+class SpellCheckUnderliner;
 
 // A multi-line plain-text area. Its text uses the platform line ending
 // between lines, and selection positions and lengths count characters of
@@ -17,6 +21,7 @@ class DesktopTextArea : public QPlainTextEdit {
 
 public:
     explicit DesktopTextArea(QWidget *parent = nullptr);
+    ~DesktopTextArea() override;
 
     QString Text() const;
     // Replaces the whole text and starts a new undo history; the caret ends
@@ -39,11 +44,20 @@ public:
     void SetLineSpacing(double spacing);
     double LineSpacing() const;
 
+    // Misspelled words are underlined and the context menu offers the
+    // spelling actions for them; off until switched on.
+    void SetAllowSpellChecking(bool allow);
+    bool AllowSpellChecking() const { return m_spelling != nullptr; }
+    // The context menu for that viewport position, as a right-click there
+    // shows it; the caller owns it.
+    QMenu *CreateContextMenu(const QPoint &position);
+
 signals:
     void SelectionChanged(platform::DesktopTextArea *sender);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     int toTextPosition(int documentPosition) const;
@@ -53,6 +67,7 @@ private:
     int m_notifiedStart = 0;
     int m_notifiedLength = 0;
     bool m_replacingText = false;
+    SpellCheckUnderliner *m_spelling = nullptr;
 };
 
 } // namespace platform

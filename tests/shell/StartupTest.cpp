@@ -5,6 +5,8 @@
 #include "SeamCapture.h"
 #include "main_window/winMain.h"
 #include "platform/Exceptions.h"
+#include "platform/SpellChecker.h"
+#include "platform/ui/DesktopTextArea.h"
 #include "shell/MainMenuBar.h"
 
 #include <QApplication>
@@ -70,6 +72,23 @@ TEST(Startup, ClosingTheMainWindowEndsWithZero)
     SeamCapture seams;
     const int exitCode = runProgram([](winMain &window) { window.close(); });
     EXPECT_EQ(exitCode, 0);
+}
+
+TEST(Startup, LoadsNoSpellingDictionaryUntilThereIsTextToCheck)
+{
+    SeamCapture seams;
+    bool loadedWhenOpen = true;
+    bool loadedForText = false;
+    runProgram([&](winMain &window) {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        loadedWhenOpen = platform::SpellChecker::Shared().IsLoaded();
+        window.txtLyrics()->SetText(QStringLiteral("teh"));
+        loadedForText = platform::SpellChecker::Shared().IsLoaded();
+        window.close();
+    });
+    EXPECT_FALSE(loadedWhenOpen);
+    EXPECT_TRUE(loadedForText);
 }
 
 TEST(Startup, ExceptionEscapingAHandlerIsShownAndTheProgramGoesOn)

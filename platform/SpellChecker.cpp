@@ -1,0 +1,137 @@
+#include "platform/SpellChecker.h"
+
+#include "platform/SpellingWords.h"
+
+#include <QLocale>
+
+#include <enchant.h>
+
+namespace platform {
+
+// The library's broker and the dictionary it gave; both freed together.
+struct SpellChecker::Dictionary {
+    EnchantBroker *broker = nullptr;
+    EnchantDict *dict = nullptr;
+    QString language;
+
+    explicit Dictionary(const QStringList &languages)
+        : broker(enchant_broker_init())
+    {
+        for (const QString &candidate : languages) {
+            const QByteArray tag = candidate.toUtf8();
+            if (enchant_broker_dict_exists(broker, tag.constData())) {
+                dict = enchant_broker_request_dict(broker, tag.constData());
+                if (dict) {
+                    language = candidate;
+                    return;
+                }
+            }
+        }
+    }
+
+    ~Dictionary()
+    {
+        if (dict)
+            enchant_broker_free_dict(broker, dict);
+        enchant_broker_free(broker);
+    }
+
+    Dictionary(const Dictionary &) = delete;
+    Dictionary &operator=(const Dictionary &) = delete;
+};
+
+SpellChecker::SpellChecker(QStringList languages)
+    : m_languages(std::move(languages))
+{
+}
+
+SpellChecker::~SpellChecker() = default;
+
+SpellChecker &SpellChecker::Shared()
+{
+    static SpellChecker checker({QLocale().name(), QStringLiteral("en_US")});
+    return checker;
+}
+
+SpellChecker::Dictionary *SpellChecker::dictionary()
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        auto loaded = std::make_unique<Dictionary>(m_languages);
+        if (loaded->dict)
+            m_dictionary = std::move(loaded);
+    }
+    return m_dictionary.get();
+}
+
+bool SpellChecker::IsAvailable()
+{
+    return dictionary() != nullptr;
+}
+
+QString SpellChecker::Language()
+{
+    Dictionary *loaded = dictionary();
+    return loaded ? loaded->language : QString();
+}
+
+bool SpellChecker::IsCorrect(const QString &word)
+{
+    Dictionary *loaded = dictionary();
+    if (!loaded)
+        return true;
+    const QString form = dictionaryForm(word);
+    const auto known = m_verdicts.constFind(form);
+    if (known != m_verdicts.cend())
+        return *known;
+    const QByteArray utf8 = form.toUtf8();
+    // A failing check (a negative result) flags nothing.
+    const bool correct = enchant_dict_check(loaded->dict, utf8.constData(), utf8.size()) <= 0;
+    m_verdicts.insert(form, correct);
+    return correct;
+}
+
+QStringList SpellChecker::Suggestions(const QString &word)
+{
+    Dictionary *loaded = dictionary();
+    if (!loaded)
+        return {};
+    const QByteArray utf8 = dictionaryForm(word).toUtf8();
+    size_t count = 0;
+    char **found = enchant_dict_suggest(loaded->dict, utf8.constData(), utf8.size(), &count);
+    QStringList suggestions;
+    for (size_t i = 0; i < count && suggestions.size() < kMaxSuggestions; ++i)
+        suggestions.append(QString::fromUtf8(found[i]));
+    if (found)
+        enchant_dict_free_string_list(loaded->dict, found);
+    return suggestions;
+}
+
+void SpellChecker::AddToDictionary(const QString &word)
+{
+    accept(word, true);
+}
+
+void SpellChecker::Ignore(const QString &word)
+{
+    accept(word, false);
+}
+
+void SpellChecker::accept(const QString &word, bool forLaterRuns)
+{
+    Dictionary *loaded = dictionary();
+    if (!loaded)
+        return;
+    const QString form = dictionaryForm(word);
+    const QByteArray utf8 = form.toUtf8();
+    if (forLaterRuns)
+        enchant_dict_add(loaded->dict, utf8.constData(), utf8.size());
+    else
+        enchant_dict_add_to_session(loaded->dict, utf8.constData(), utf8.size());
+    // The library may pass other forms of the word too (its capitalised
+    // form), so every verdict is asked again.
+    m_verdicts.clear();
+    emit WordAccepted(form);
+}
+
+} // namespace platform

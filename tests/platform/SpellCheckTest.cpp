@@ -1,0 +1,280 @@
+#include "platform/SpellChecker.h"
+#include "platform/ui/DesktopTextArea.h"
+#include "platform/ui/SpellCheckUnderliner.h"
+
+#include "QtPrinters.h"
+#include "SpellingProbe.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using platform::DesktopTextArea;
+using platform::SpellChecker;
+
+class SpellingAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        area.SetAllowSpellChecking(true);
+        area.resize(400, 300);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        area.setFocus();
+    }
+
+    DesktopTextArea area;
+};
+
+TEST_F(SpellingAreaTest, UnderlinesTheMisspelledWordsOfTheText)
+{
+    const struct {
+        const char *text;
+        QStringList flagged;
+    } cases[] = {
+        {"teh lyrcis", {"teh", "lyrcis"}},
+        {"we sing in the rain", {}},
+        {"Don't, don\u2019t; rock'n'roll all night", {}},
+        {"'teh' and 'the'", {"teh"}},
+        {"[Vrese 1]\nteh chorus", {"teh"}},
+        {"2nd mp3 1999 verse", {}},
+        {"the rain\n\nteh night\nwe sing\nlyrcis", {"teh", "lyrcis"}},
+        {"sea www.tarnwell.example and mail@tarnwell.example", {"sea"}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        area.SetText(QString::fromUtf8(c.text));
+        letCheckingRun();
+        EXPECT_EQ(flaggedWords(area), c.flagged) << c.text;
+    }
+}
+
+TEST_F(SpellingAreaTest, ChecksALongTextLazilyWithoutHoldingUpItsReplacement)
+{
+    QStringList lines(3000, QStringLiteral("we sing in the rain"));
+    lines[1500] = QStringLiteral("teh night");
+    area.SetText(lines.join(u'\n'));
+
+    EXPECT_FALSE(flaggedWords(area).contains("teh")) << "the middle of the text waits for idle time";
+    QTRY_COMPARE(flaggedWords(area), QStringList{"teh"});
+}
+
+TEST_F(SpellingAreaTest, TheWordBeingTypedWaitsUntilTheCaretLeavesIt)
+{
+    const struct {
+        const char *how;
+        std::function<void(DesktopTextArea &)> leave;
+    } ways[] = {
+        {"typing a space after it",
+         [](DesktopTextArea &edit) {
+             QTest::keyClick(&edit, Qt::Key_End);
+             QTest::keyClick(&edit, Qt::Key_Space);
+         }},
+        {"moving to the line start", [](DesktopTextArea &edit) { QTest::keyClick(&edit, Qt::Key_Home); }},
+        {"a click elsewhere", [](DesktopTextArea &edit) { edit.SetSelectionStart(0); }},
+        {"the focus leaving", [](DesktopTextArea &edit) { edit.clearFocus(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        area.SetText(QString());
+        area.setFocus();
+        QTest::keyClicks(&area, QStringLiteral("teh lyrcis"));
+        EXPECT_EQ(flaggedWords(area), QStringList{"teh"});
+
+        QTest::keyClick(&area, Qt::Key_Left);
+        QTest::keyClick(&area, Qt::Key_Backspace);
+        EXPECT_EQ(area.Text(), "teh lyrcs");
+        EXPECT_EQ(flaggedWords(area), QStringList{"teh"}) << "still within the word";
+
+        way.leave(area);
+        EXPECT_EQ(flaggedWords(area), (QStringList{"teh", "lyrcs"}));
+    }
+}
+
+TEST_F(SpellingAreaTest, UnderlinesFollowTheirWordsThroughEdits)
+{
+    const struct {
+        const char *how;
+        std::function<void(QTextCursor &)> edit;
+        const char *text;
+        QStringList flagged;
+    } edits[] = {
+        {"text put before", [](QTextCursor &c) { c.insertText(QStringLiteral("the ")); }, "the teh rain lyrcis",
+         {"teh", "lyrcis"}},
+        {"a line break before",
+         [](QTextCursor &c) {
+             c.movePosition(QTextCursor::NextWord);
+             c.insertText(QStringLiteral("\n"));
+         },
+         "teh \nrain lyrcis", {"teh", "lyrcis"}},
+        {"text taken out before",
+         [](QTextCursor &c) {
+             c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+             c.removeSelectedText();
+         },
+         "rain lyrcis", {"lyrcis"}},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.how);
+        area.SetText(QStringLiteral("teh rain lyrcis"));
+        letCheckingRun();
+        QTextCursor cursor(area.document());
+        e.edit(cursor);
+        letCheckingRun();
+        ASSERT_EQ(area.Text(), e.text);
+        EXPECT_EQ(flaggedWords(area), e.flagged);
+
+        area.undo();
+        letCheckingRun();
+        EXPECT_EQ(flaggedWords(area), (QStringList{"teh", "lyrcis"})) << "after undo";
+    }
+}
+
+TEST_F(SpellingAreaTest, TheMenuOfAFlaggedWordOffersSuggestionsThenDictionaryActionsThenEditing)
+{
+    area.SetText(QStringLiteral("the lyrcis"));
+    letCheckingRun();
+    const QStringList editing = actionTexts(*std::unique_ptr<QMenu>(area.createStandardContextMenu()));
+    ASSERT_FALSE(editing.isEmpty());
+
+    EXPECT_EQ(actionTexts(*menuOnWord(area, "the")), editing) << "a word spelled right";
+    const QStringList spelling = {"lyrics", "", "Add to Dictionary", "Ignore", ""};
+    EXPECT_EQ(actionTexts(*menuOnWord(area, "lyrcis")), spelling + editing);
+}
+
+TEST_F(SpellingAreaTest, ASuggestionReplacesTheWordInOneUndoStep)
+{
+    area.SetText(QStringLiteral("teh lyrics"));
+    letCheckingRun();
+    const auto menu = menuOnWord(area, "teh");
+    ASSERT_EQ(menu->actions().value(0)->text(), "the");
+
+    menu->actions().value(0)->trigger();
+    EXPECT_EQ(area.Text(), "the lyrics");
+    EXPECT_EQ(flaggedWords(area), QStringList());
+
+    area.undo();
+    EXPECT_EQ(area.Text(), "teh lyrics");
+    EXPECT_FALSE(area.document()->isUndoAvailable());
+    letCheckingRun();
+    EXPECT_EQ(flaggedWords(area), QStringList{"teh"});
+}
+
+TEST_F(SpellingAreaTest, AnAcceptedWordLosesItsUnderlineInEveryArea)
+{
+    const struct {
+        const char *action;
+        const char *word;
+        bool keptForLaterRuns;
+    } cases[] = {
+        {"Ignore", "zorp", false},
+        {"Add to Dictionary", "blorp", true},
+    };
+    DesktopTextArea other;
+    other.SetAllowSpellChecking(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const QString word = QString::fromUtf8(c.word);
+        other.SetText(word + " and " + word);
+        area.SetText("a " + word);
+        letCheckingRun();
+        ASSERT_EQ(flaggedWords(other), (QStringList{word, word}));
+
+        const auto menu = menuOnWord(area, word);
+        menuAction(*menu, c.action)->trigger();
+        EXPECT_EQ(flaggedWords(area), QStringList());
+        EXPECT_EQ(flaggedWords(other), QStringList());
+
+        SpellChecker nextRun({SpellChecker::Shared().Language()});
+        EXPECT_EQ(nextRun.IsCorrect(word), c.keptForLaterRuns);
+    }
+}
+
+TEST_F(SpellingAreaTest, AGrabShowsTheUnderlineUnderTheFlaggedWordOnly)
+{
+    area.SetText(QStringLiteral("the teh"));
+    letCheckingRun();
+    const QImage image = area.viewport()->grab().toImage();
+    const QTextCursor word = area.document()->find(QStringLiteral("teh"));
+    QTextCursor start(area.document());
+    start.setPosition(word.selectionStart());
+    QTextCursor end(area.document());
+    end.setPosition(word.selectionEnd());
+    const int flaggedLeft = area.cursorRect(start).left();
+    const int flaggedRight = area.cursorRect(end).right();
+
+    int reddish = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110) {
+                ++reddish;
+                EXPECT_GE(x, flaggedLeft - 1) << "red at " << x << "," << y << " left of the flagged word";
+                EXPECT_LE(x, flaggedRight + 1) << "red at " << x << "," << y << " right of the flagged word";
+            }
+        }
+    }
+    EXPECT_GT(reddish, 5) << "an underline under \"teh\"";
+}
+
+TEST_F(SpellingAreaTest, SwitchedOffItUnderlinesNothing)
+{
+    area.SetText(QStringLiteral("teh lyrcis"));
+    letCheckingRun();
+    ASSERT_EQ(flaggedWords(area).size(), 2);
+
+    area.SetAllowSpellChecking(false);
+    EXPECT_EQ(flaggedWords(area), QStringList());
+    QTest::keyClicks(&area, QStringLiteral(" mroe"));
+    letCheckingRun();
+    EXPECT_EQ(flaggedWords(area), QStringList());
+    EXPECT_EQ(actionTexts(*menuOnWord(area, "teh")), actionTexts(*std::unique_ptr<QMenu>(area.createStandardContextMenu())));
+
+    area.SetAllowSpellChecking(true);
+    letCheckingRun();
+    EXPECT_EQ(flaggedWords(area), (QStringList{"teh", "lyrcis", "mroe"}));
+}
+
+TEST(SpellChecker, TakesTheFirstLanguageThatHasADictionary)
+{
+    SpellChecker fallingBack({QStringLiteral("xx_XX"), QStringLiteral("en_US")});
+    EXPECT_TRUE(fallingBack.IsAvailable());
+    EXPECT_EQ(fallingBack.Language(), "en_US");
+    EXPECT_FALSE(fallingBack.IsCorrect(QStringLiteral("teh")));
+    EXPECT_EQ(fallingBack.Suggestions(QStringLiteral("teh")).value(0), "the");
+}
+
+TEST(SpellChecker, WithoutADictionaryTheEditStaysAsItWas)
+{
+    SpellChecker none({QStringLiteral("xx_XX")});
+    QPlainTextEdit edit;
+    platform::SpellCheckUnderliner underliner(edit, none);
+    edit.setPlainText(QStringLiteral("teh lyrcis"));
+    letCheckingRun();
+
+    EXPECT_FALSE(none.IsAvailable());
+    EXPECT_EQ(flaggedWords(edit), QStringList());
+    EXPECT_TRUE(none.Suggestions(QStringLiteral("teh")).isEmpty());
+}
+
+TEST(SpellChecker, LoadsNoDictionaryBeforeThereAreWordsToCheck)
+{
+    SpellChecker checker({QStringLiteral("en_US")});
+    QPlainTextEdit edit;
+    platform::SpellCheckUnderliner underliner(edit, checker);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    edit.setPlainText(QStringLiteral("  \n-- 42 --\n[Verse 1]"));
+    letCheckingRun();
+    EXPECT_FALSE(checker.IsLoaded());
+
+    edit.setPlainText(QStringLiteral("a"));
+    EXPECT_TRUE(checker.IsLoaded());
+}
+
+} // namespace

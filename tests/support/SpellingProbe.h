@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// What a writer sees of spell checking in a text edit, for tests.
+
+// The words under a spell-check underline, in the order of the text.
+inline QStringList flaggedWords(const QPlainTextEdit &edit)
+{
+    QStringList words;
+    for (QTextBlock block = edit.document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                words.append(block.text().mid(range.start, range.length));
+        }
+    }
+    return words;
+}
+
+// A few idle turns: enough for the lazy check to reach every line of a short text.
+inline void letCheckingRun()
+{
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+}
+
+// Where a right-click lands on the first occurrence of the word.
+inline QPoint pointOnWord(const QPlainTextEdit &edit, const QString &word)
+{
+    QTextCursor inside = edit.document()->find(word);
+    inside.setPosition(inside.selectionStart() + 1);
+    return edit.cursorRect(inside).center();
+}
+
+// The context menu a right-click on the word shows, built but not shown.
+template <typename TextArea>
+std::unique_ptr<QMenu> menuOnWord(TextArea &area, const QString &word)
+{
+    return std::unique_ptr<QMenu>(area.CreateContextMenu(pointOnWord(area, word)));
+}
+
+inline QStringList actionTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts.append(action->text());
+    return texts;
+}
+
+inline QAction *menuAction(const QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+    return nullptr;
+}
