@@ -16,7 +16,7 @@ fi
 user=quillbrook-check
 id -u "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
-work=$(runuser -u "$user" -- mktemp -d)
+work=$(runuser -u "$user" -- mktemp -d -p "$home")
 trap 'rm -rf "$work"' EXIT
 
 # The user's own copy of the source, as a clean clone holds it.
