@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -15,6 +16,32 @@ namespace {
 
 const QString kSystemFontName = QStringLiteral("System");
 
+// Judged by the advances themselves: Qt's fixed-pitch flag comes from the
+// font file's spacing entry, which some monospaced families (Noto Sans Mono
+// among them) do not carry.
+bool hasEqualAdvances(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    return qFuzzyCompare(metrics.horizontalAdvance(QStringLiteral("iiii")),
+                         metrics.horizontalAdvance(QStringLiteral("WWWW")));
+}
+
+// The system's fixed font when its characters really are of one width,
+// otherwise the first installed Latin family whose characters are.
+QFont monospaceFont()
+{
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (hasEqualAdvances(fixed))
+        return fixed;
+    const QStringList families = QFontDatabase::families(QFontDatabase::Latin);
+    for (const QString &family : families) {
+        const QFont candidate(family);
+        if (hasEqualAdvances(candidate))
+            return candidate;
+    }
+    return fixed;
+}
+
 QFont familyOrFallback(const QString &name)
 {
     QFont font(name);
@@ -24,7 +51,7 @@ QFont familyOrFallback(const QString &name)
     if (name.compare(QStringLiteral("Consolas"), Qt::CaseInsensitive) == 0
         || name.contains(QStringLiteral("Mono"), Qt::CaseInsensitive)
         || name.compare(QStringLiteral("Courier New"), Qt::CaseInsensitive) == 0)
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        return monospaceFont();
     return QApplication::font();
 }
 

@@ -11,8 +11,8 @@ namespace platform {
 
 // The font a designer value names. "System" is the application's default
 // font; a size of 0 keeps that font's size; sizes are in points. A named
-// family that is not installed falls back by its kind ("Consolas" to the
-// system's fixed-pitch font).
+// family that is not installed falls back by its kind ("Consolas" to a
+// family whose characters all have one width, the system's fixed font first).
 QFont designerFont(const QString &name, double pointSize, bool bold = false,
                    bool italic = false, bool underline = false);
 

@@ -9,10 +9,66 @@
 
 #include <QPointer>
 #include <QTest>
+#include <QTextBlock>
 
 #include <functional>
 
 using LicenseWindowTest = InfoWindowsTest;
+
+namespace {
+
+// A pictograph of the text and the emoji-style selector after it, if any:
+// a document position and its length in UTF-16 units.
+struct Pictograph {
+    int position;
+    int length;
+};
+
+QList<Pictograph> pictographsOf(const QTextDocument &document)
+{
+    QList<Pictograph> found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (int i = 0; i < text.size();) {
+            const char32_t codePoint = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                : text.at(i).unicode();
+            int length = QChar::requiresSurrogates(codePoint) ? 2 : 1;
+            if (QChar::category(codePoint) == QChar::Symbol_Other) {
+                if (i + length < text.size() && text.at(i + length) == QChar(0xFE0F))
+                    ++length;
+                found.append({block.position() + i, length});
+            }
+            i += length;
+        }
+    }
+    return found;
+}
+
+// What the area shows of the characters from the position on, scrolled into
+// view; the caret, drawn after them, is left out.
+QImage shownCharacters(platform::DesktopTextArea &area, int position, int length)
+{
+    QTextCursor cursor(area.document());
+    cursor.setPosition(position + length);
+    area.setTextCursor(cursor);
+    area.ensureCursorVisible();
+    const QRect end = area.cursorRect(cursor);
+    cursor.setPosition(position);
+    const QRect start = area.cursorRect(cursor);
+    return area.viewport()->grab(QRect(start.topLeft(), QPoint(end.left() - 1, start.bottom()))).toImage();
+}
+
+bool hasInk(const QImage &image, QColor background)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background)
+                return true;
+    return false;
+}
+
+} // namespace
 
 TEST_F(LicenseWindowTest, OpensVisibleWithTheTermsNamingTheProgram)
 {
@@ -85,4 +141,29 @@ TEST_F(LicenseWindowTest, TextFollowsTheWindowAndOkItsBottomRightCorner)
     license->resize(800, 700);
     QTRY_COMPARE(license->txtLicense()->geometry(), QRect(0, 0, 800, 661));
     EXPECT_EQ(license->btnOK()->geometry(), QRect(705, 667, 84, 24));
+}
+
+TEST_F(LicenseWindowTest, DrawsEachEmojiOfTheTermsAsAPictureNotAMissingGlyphBox)
+{
+    platform::DesktopTextArea &area = *winLicense::instance()->txtLicense();
+    const QString terms = area.Text();
+    const QList<Pictograph> pictographs = pictographsOf(*area.document());
+    ASSERT_FALSE(pictographs.isEmpty());
+
+    // A code point that no font draws shows the same box as a missing emoji.
+    const QString missing = QString::fromUcs4(U"\U0010FFFD");
+    for (const Pictograph &pictograph : pictographs) {
+        area.SetText(terms);
+        const QString emoji = area.document()->toPlainText().mid(pictograph.position, pictograph.length);
+        SCOPED_TRACE(emoji.toStdString());
+        const QImage shown = shownCharacters(area, pictograph.position, pictograph.length);
+        EXPECT_TRUE(hasInk(shown, Qt::white)) << "nothing drawn";
+
+        QTextCursor cursor(area.document());
+        cursor.setPosition(pictograph.position);
+        cursor.setPosition(pictograph.position + pictograph.length, QTextCursor::KeepAnchor);
+        cursor.insertText(missing);
+        EXPECT_FALSE(shown == shownCharacters(area, pictograph.position, missing.size()))
+            << "drawn as the missing-glyph box";
+    }
 }

@@ -1,3 +1,4 @@
+#include "FontWidths.h"
 #include "platform/Exceptions.h"
 #include "platform/LineEnding.h"
 #include "platform/ui/Appearance.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/DesktopTextField.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -385,7 +385,7 @@ TEST(DesignerFont, SystemIsTheApplicationFontAndConsolasFallsBackToMonospace)
     EXPECT_DOUBLE_EQ(heading.pointSizeF(), 16);
     EXPECT_TRUE(heading.bold());
 
-    EXPECT_TRUE(QFontInfo(platform::designerFont(QStringLiteral("Consolas"), 10)).fixedPitch());
+    EXPECT_TRUE(lettersShareOneWidth(platform::designerFont(QStringLiteral("Consolas"), 10)));
 }
 
 } // namespace
