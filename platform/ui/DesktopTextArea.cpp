@@ -7,8 +7,10 @@
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -41,22 +43,49 @@ QString toDocumentLineEndings(QString text)
     return text;
 }
 
-// Plain-text layout with extra room under each paragraph. Lyrics are one
-// line per paragraph, so this spaces their lines; the plain-text layout keeps
-// long lyrics fast where a rich-text layout would not.
+// Plain-text layout in which every line, wrapped or not, takes the line
+// spacing's multiple of its height, the added room above the line's text.
+// The room goes above because the editor starts a view that begins inside a
+// paragraph at the bottom of the line above: so every view starts at a line's
+// room, as one that begins at a paragraph does. The editor asks for a
+// paragraph's bounds before it paints, hit-tests or measures the paragraph,
+// so that is where its lines are placed. The plain-text layout keeps long
+// lyrics fast where the rich-text one, which knows line heights, would not.
 class SpacedPlainTextLayout : public QPlainTextDocumentLayout {
 public:
     using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
 
-    double spacing = 1.0;
+    double spacing() const { return m_spacing; }
+
+    void setSpacing(double spacing)
+    {
+        m_spacing = spacing;
+        // The editor fits its scroll bar to the new heights on this signal.
+        emit documentSizeChanged(documentSize());
+        requestUpdate();
+    }
 
     QRectF blockBoundingRect(const QTextBlock &block) const override
     {
         QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
-        if (block.isVisible())
-            rect.setHeight(rect.height() * spacing);
+        if (!block.isVisible())
+            return rect;
+        QTextLayout &layout = *block.layout();
+        qreal top = 0;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            QTextLine line = layout.lineAt(i);
+            // Whole pixels keep the lines evenly spaced on screen.
+            const qreal height = std::round(line.height() * m_spacing);
+            line.setPosition(QPointF(line.x(), top + height - line.height()));
+            top += height;
+        }
+        const bool lastBlock = !block.next().isValid();
+        rect.setHeight(top + (lastBlock ? document()->documentMargin() : 0));
         return rect;
     }
+
+private:
+    double m_spacing = 1.0;
 };
 
 SpacedPlainTextLayout &spacedLayout(const QTextDocument &document)
@@ -170,13 +199,12 @@ void DesktopTextArea::SetBackgroundColor(const QColor &color)
 
 void DesktopTextArea::SetLineSpacing(double spacing)
 {
-    spacedLayout(*document()).spacing = spacing;
-    viewport()->update();
+    spacedLayout(*document()).setSpacing(spacing);
 }
 
 double DesktopTextArea::LineSpacing() const
 {
-    return spacedLayout(*document()).spacing;
+    return spacedLayout(*document()).spacing();
 }
 
 int DesktopTextArea::toTextPosition(int documentPosition) const

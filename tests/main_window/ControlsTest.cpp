@@ -13,12 +13,15 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -329,6 +332,58 @@ TEST_F(TextAreaTest, LineSpacingSetsLinesApart)
     const int single = lineGap();
     area.SetLineSpacing(1.2);
     EXPECT_NEAR(lineGap(), single * 1.2, 1.0);
+}
+
+// Top of each laid-out line of the area, in the area's coordinates.
+std::vector<int> lineTops(const DesktopTextArea &area)
+{
+    std::vector<int> tops;
+    for (QTextBlock block = area.document()->firstBlock(); block.isValid(); block = block.next()) {
+        const QTextLayout &layout = *block.layout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + layout.lineAt(i).textStart());
+            tops.push_back(area.cursorRect(cursor).top());
+        }
+    }
+    return tops;
+}
+
+qreal documentHeight(const DesktopTextArea &area)
+{
+    qreal height = 0;
+    for (QTextBlock block = area.document()->firstBlock(); block.isValid(); block = block.next())
+        height += area.document()->documentLayout()->blockBoundingRect(block).height();
+    return height;
+}
+
+TEST_F(TextAreaTest, EveryLineWrappedOrNotTakesTheLineSpacing)
+{
+    area.resize(300, 400);
+    const QFontMetricsF metrics(area.font());
+    // Words too wide for two of them to share a line.
+    QString word(QLatin1Char('m'));
+    while (metrics.horizontalAdvance(word) < area.viewport()->width() * 0.6)
+        word += QLatin1Char('m');
+    const QStringList words(3, word);
+
+    for (const double spacing : {1.0, 1.2, 1.5}) {
+        SCOPED_TRACE(spacing);
+        area.SetLineSpacing(spacing);
+        area.SetText(words.join(QLatin1Char('\n')));
+        const std::vector<int> paragraphTops = lineTops(area);
+        const qreal paragraphsHeight = documentHeight(area);
+
+        area.SetText(words.join(QLatin1Char(' ')));
+        ASSERT_EQ(area.document()->blockCount(), 1);
+        ASSERT_EQ(area.document()->firstBlock().layout()->lineCount(), 3) << "one paragraph, wrapped";
+        EXPECT_EQ(lineTops(area), paragraphTops);
+        EXPECT_NEAR(documentHeight(area), paragraphsHeight, 0.01);
+
+        ASSERT_EQ(paragraphTops.size(), 3u);
+        EXPECT_NEAR(paragraphTops[1] - paragraphTops[0], spacing * metrics.lineSpacing(), 1.0);
+        EXPECT_NEAR(paragraphTops[2] - paragraphTops[1], spacing * metrics.lineSpacing(), 1.0);
+    }
 }
 
 TEST_F(TextAreaTest, HidesTheSelectionWithoutTheFocus)
