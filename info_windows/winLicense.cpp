@@ -31,6 +31,7 @@ platform::ControlDesign textAreaDesign()
     design.fontSize = 14;
     design.backgroundColor = QColor(0xFF, 0xFF, 0xFF);
     design.textColor = QColor(0x00, 0x00, 0x00);
+    design.scrollbars = {.vertical = true, .horizontal = false, .autoHide = false};
     return design;
 }
 
@@ -75,7 +76,6 @@ void winLicense::CreateControls()
     auto *text = static_cast<platform::DesktopTextArea *>(platform::createControl(*this, *layout, textAreaDesign()));
     // Tab moves on rather than typing a tab into the terms.
     text->setTabChangesFocus(true);
-    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *ok = new platform::DesktopBevelButton(this);
     ok->setObjectName(kOkButtonName);
