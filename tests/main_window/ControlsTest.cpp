@@ -386,6 +386,57 @@ TEST_F(TextAreaTest, EveryLineWrappedOrNotTakesTheLineSpacing)
     }
 }
 
+// The room that the line spacing adds above a line belongs to that line.
+class SpacedTextAreaTest : public TextAreaTest {
+protected:
+    void SetUp() override
+    {
+        TextAreaTest::SetUp();
+        area.resize(300, 200);
+        area.SetLineSpacing(1.5);
+        area.SetText(QStringLiteral("first line\nsecond line"));
+    }
+
+    // The caret's place before that character, and a point in the room above it.
+    QRect caretAt(int position) const
+    {
+        QTextCursor cursor(area.document());
+        cursor.setPosition(position);
+        return area.cursorRect(cursor);
+    }
+    QPoint roomAbove(int position) const { return caretAt(position).topLeft() + QPoint(2, -2); }
+
+    static constexpr int kSecondLine = 11;
+};
+
+TEST_F(SpacedTextAreaTest, APressInTheRoomAboveALinePlacesTheCaretInThatLine)
+{
+    const int target = kSecondLine + 3;
+    QTest::mouseClick(area.viewport(), Qt::LeftButton, {}, roomAbove(target));
+    EXPECT_EQ(area.SelectionStart(), target);
+
+    QTest::mousePress(area.viewport(), Qt::LeftButton, {}, roomAbove(kSecondLine));
+    QTest::mouseMove(area.viewport(), roomAbove(target));
+    QTest::mouseRelease(area.viewport(), Qt::LeftButton, {}, roomAbove(target));
+    EXPECT_EQ(area.SelectedText(), "sec") << "a drag through the room";
+}
+
+TEST_F(SpacedTextAreaTest, TheRoomAboveASelectedLineIsHighlighted)
+{
+    const QColor highlight = area.palette().color(QPalette::Active, QPalette::Highlight);
+    const struct {
+        int selectionLength;
+        bool roomHighlighted;
+    } cases[] = {{int(area.Text().size()), true}, {5, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selectionLength);
+        area.SetSelectionStart(0);
+        area.SetSelectionLength(c.selectionLength);
+        const QImage image = area.viewport()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(roomAbove(kSecondLine + 3)) == highlight, c.roomHighlighted);
+    }
+}
+
 TEST_F(TextAreaTest, HidesTheSelectionWithoutTheFocus)
 {
     area.SetText(QStringLiteral("highlighted words"));
