@@ -33,6 +33,7 @@ platform::ControlDesign textAreaDesign()
     design.backgroundColor = QColor(0xFF, 0xFF, 0xFF);
     design.textColor = QColor(0x00, 0x00, 0x00);
     design.allowSpellChecking = true;
+    design.scrollbars = {.vertical = true, .horizontal = false, .autoHide = false};
     return design;
 }
 
@@ -76,7 +77,6 @@ void winLicense::CreateControls()
     auto *text = static_cast<platform::DesktopTextArea *>(platform::createControl(*this, *layout, textAreaDesign()));
     // Tab moves on rather than typing a tab into the terms.
     text->setTabChangesFocus(true);
-    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *ok = new platform::DesktopBevelButton(this);
     ok->setObjectName(kOkButtonName);

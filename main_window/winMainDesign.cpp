@@ -64,6 +64,7 @@ ControlDesign textArea(const char *name, QRect geometry, EdgeLocks locks, int ta
     ControlDesign design = textControl(ControlKind::TextArea, name, geometry, locks, tabIndex);
     design.lineSpacing = lineSpacing;
     design.allowSpellChecking = true;
+    design.scrollbars = {.vertical = true, .horizontal = false, .autoHide = false};
     return design;
 }
 
@@ -86,6 +87,7 @@ ControlDesign listBox(const char *name, QRect geometry, int tabIndex, platform::
 {
     ControlDesign design = control(ControlKind::ListBox, name, geometry, kLeftTop, tabIndex);
     design.list = std::move(list);
+    design.scrollbars = {.vertical = true, .horizontal = false, .autoHide = true};
     return design;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/ui/DesktopTextArea.h"
 #include "platform/ui/DesktopTextField.h"
 
+#include <QAbstractScrollArea>
+
 #include <algorithm>
 
 namespace platform {
@@ -17,6 +19,19 @@ namespace {
 Qt::FocusPolicy focusPolicy(const ControlDesign &design)
 {
     return design.tabStop ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+Qt::ScrollBarPolicy scrollbarPolicy(bool hasBar, bool autoHide)
+{
+    if (!hasBar)
+        return Qt::ScrollBarAlwaysOff;
+    return autoHide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+}
+
+void applyScrollbars(QAbstractScrollArea &control, const ScrollbarDesign &design)
+{
+    control.setVerticalScrollBarPolicy(scrollbarPolicy(design.vertical, design.autoHide));
+    control.setHorizontalScrollBarPolicy(scrollbarPolicy(design.horizontal, design.autoHide));
 }
 
 template <typename TextControl>
@@ -45,6 +60,7 @@ QWidget *createTextArea(QWidget &container, const ControlDesign &design)
     area->setFocusPolicy(focusPolicy(design));
     area->SetLineSpacing(design.lineSpacing);
     area->SetAllowSpellChecking(design.allowSpellChecking);
+    applyScrollbars(*area, design.scrollbars);
     area->SetText(design.text);
     return area;
 }
@@ -75,6 +91,7 @@ QWidget *createListBox(QWidget &container, const ControlDesign &design)
     list->SetHasHeader(design.list.hasHeader);
     list->SetInitialValue(design.list.initialValue);
     list->SetAllowResizableColumns(design.list.allowResizableColumns);
+    applyScrollbars(*list, design.scrollbars);
     return list;
 }
 

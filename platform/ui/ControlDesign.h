@@ -25,6 +25,15 @@ struct ListBoxDesign {
     bool allowResizableColumns = false;
 };
 
+// The scroll bars of a text area or list box. A bar the control has is
+// always shown, inactive while everything fits, unless it may auto-hide: then
+// it shows only while there is something to scroll to.
+struct ScrollbarDesign {
+    bool vertical = false;
+    bool horizontal = false;
+    bool autoHide = false;
+};
+
 // The designer values of one control, as a window's design table lists them.
 struct ControlDesign {
     QString name;
@@ -52,6 +61,7 @@ struct ControlDesign {
     double lineSpacing = 1.0;
     // Text areas only: misspelled words are underlined.
     bool allowSpellChecking = false;
+    ScrollbarDesign scrollbars;
     double borderThickness = 1.0;
     ListBoxDesign list;
     ButtonStyle buttonStyle;

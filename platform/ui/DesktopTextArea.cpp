@@ -3,15 +3,19 @@
 #include "platform/LineEnding.h"
 #include "platform/SpellChecker.h"
 #include "platform/ui/Appearance.h"
+#include "platform/ui/SpacedPlainTextLayout.h"
 #include "platform/ui/SpellCheckUnderliner.h"
 #include "platform/ui/SpellingMenu.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPlainTextDocumentLayout>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -45,24 +49,6 @@ QString toDocumentLineEndings(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
-
-// Plain-text layout with extra room under each paragraph. Lyrics are one
-// line per paragraph, so this spaces their lines; the plain-text layout keeps
-// long lyrics fast where a rich-text layout would not.
-class SpacedPlainTextLayout : public QPlainTextDocumentLayout {
-public:
-    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
-
-    double spacing = 1.0;
-
-    QRectF blockBoundingRect(const QTextBlock &block) const override
-    {
-        QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
-        if (block.isVisible())
-            rect.setHeight(rect.height() * spacing);
-        return rect;
-    }
-};
 
 SpacedPlainTextLayout &spacedLayout(const QTextDocument &document)
 {
@@ -167,6 +153,112 @@ void DesktopTextArea::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+bool DesktopTextArea::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        // The editor would take a press in the room above a line for the
+        // start of that line; it belongs to the line like its text does.
+        auto &mouse = static_cast<QMouseEvent &>(*event);
+        const QPointF onText = ontoLineText(mouse.position());
+        if (onText == mouse.position())
+            break;
+        QMouseEvent moved(mouse.type(), onText, mouse.scenePosition() + (onText - mouse.position()),
+                          mouse.globalPosition() + (onText - mouse.position()), mouse.button(), mouse.buttons(),
+                          mouse.modifiers(), mouse.pointingDevice());
+        moved.setTimestamp(mouse.timestamp());
+        const bool handled = QPlainTextEdit::viewportEvent(&moved);
+        event->setAccepted(moved.isAccepted());
+        return handled;
+    }
+    default:
+        break;
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+QPointF DesktopTextArea::ontoLineText(QPointF point) const
+{
+    qreal top = contentOffset().y();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && top <= point.y(); block = block.next()) {
+        const qreal bottom = top + blockBoundingRect(block).height();
+        if (block.isVisible() && point.y() < bottom) {
+            const QTextLayout &layout = *block.layout();
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const qreal textTop = top + layout.lineAt(i).y();
+                if (point.y() < textTop)
+                    return {point.x(), textTop};
+                if (point.y() < textTop + layout.lineAt(i).height())
+                    break;
+            }
+            return point;
+        }
+        top = bottom;
+    }
+    return point;
+}
+
+void DesktopTextArea::paintEvent(QPaintEvent *event)
+{
+    paintSelectedRoom(event->rect());
+    QPlainTextEdit::paintEvent(event);
+}
+
+// The editor highlights a selected line only as tall as its text. The room
+// above the line takes the same highlight, so that a selection over several
+// lines reads as one band: the line's selection is drawn again, raised by the
+// room and clipped to it, which gives the room exactly the line's selected
+// extent, whatever the direction of the text.
+void DesktopTextArea::paintSelectedRoom(const QRect &dirty)
+{
+    if (LineSpacing() <= 1.0)
+        return;
+    QList<QAbstractTextDocumentLayout::Selection> highlighted;
+    for (const auto &selection : getPaintContext().selections) {
+        const QBrush background = selection.format.background();
+        if (selection.cursor.hasSelection() && background.style() != Qt::NoBrush && background.color().alpha() > 0)
+            highlighted.append(selection);
+    }
+    if (highlighted.isEmpty())
+        return;
+
+    QPainter painter(viewport());
+    painter.setPen(Qt::NoPen);
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= dirty.bottom();
+         block = block.next()) {
+        const qreal height = blockBoundingRect(block).height();
+        QList<QTextLayout::FormatRange> ranges;
+        for (const auto &selection : std::as_const(highlighted)) {
+            const int start = std::max(selection.cursor.selectionStart() - block.position(), 0);
+            const int end = std::min(selection.cursor.selectionEnd() - block.position(), block.length());
+            if (block.isVisible() && start < end) {
+                QTextCharFormat background;
+                background.setBackground(selection.format.background());
+                ranges.append({start, end - start, background});
+            }
+        }
+        const QTextLayout &layout = *block.layout();
+        qreal roomTop = 0;
+        for (int i = 0; i < layout.lineCount() && !ranges.isEmpty(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const qreal roomHeight = line.y() - roomTop;
+            const QRectF room = QRectF(0, offset.y() + roomTop, viewport()->width(), roomHeight).intersected(dirty);
+            roomTop = line.y() + line.height();
+            if (room.isEmpty())
+                continue;
+            painter.setClipRect(room);
+            // A room taller than the line takes several raised copies.
+            for (qreal raise = roomHeight; raise > 0; raise -= line.height())
+                layout.draw(&painter, offset - QPointF(0, raise), ranges, room);
+        }
+        offset.ry() += height;
+    }
+}
+
 void DesktopTextArea::SetTextColor(const QColor &color)
 {
     QPalette palette = this->palette();
@@ -182,13 +274,12 @@ void DesktopTextArea::SetBackgroundColor(const QColor &color)
 
 void DesktopTextArea::SetLineSpacing(double spacing)
 {
-    spacedLayout(*document()).spacing = spacing;
-    viewport()->update();
+    spacedLayout(*document()).setSpacing(spacing);
 }
 
 double DesktopTextArea::LineSpacing() const
 {
-    return spacedLayout(*document()).spacing;
+    return spacedLayout(*document()).spacing();
 }
 
 void DesktopTextArea::SetAllowSpellChecking(bool allow)
@@ -208,7 +299,7 @@ QMenu *DesktopTextArea::CreateContextMenu(const QPoint &position)
 {
     QMenu *menu = createStandardContextMenu(position);
     if (m_spelling) {
-        if (const auto word = m_spelling->FlaggedWordAt(cursorForPosition(position).position()))
+        if (const auto word = m_spelling->FlaggedWordAt(cursorForPosition(ontoLineText(position).toPoint()).position()))
             addSpellingActions(*menu, *this, *word, SpellChecker::Shared());
     }
     return menu;

@@ -58,8 +58,14 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // A point in the room that the line spacing adds above a line, moved
+    // down onto that line's text; any other point as it is.
+    QPointF ontoLineText(QPointF point) const;
+    void paintSelectedRoom(const QRect &dirty);
     int toTextPosition(int documentPosition) const;
     int toDocumentPosition(int textPosition) const;
     void notifyIfSelectionChanged();

@@ -7,7 +7,9 @@
 #include "platform/ui/DesktopTextArea.h"
 #include "shell/App.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 
@@ -92,6 +94,15 @@ TEST_F(LicenseWindowTest, OpensVisibleWithTheTermsNamingTheProgram)
     EXPECT_EQ(license->btnOK()->Caption(), "OK");
     EXPECT_EQ(license->btnOK()->BackgroundColor(), QColor(0x80, 0xFF, 0x80));
     EXPECT_TRUE(license->btnOK()->font().bold());
+}
+
+TEST_F(LicenseWindowTest, TheTermsAlwaysShowTheVerticalScrollBar)
+{
+    platform::DesktopTextArea &terms = *winLicense::instance()->txtLicense();
+    terms.SetText("short");
+    QApplication::processEvents();
+    EXPECT_TRUE(terms.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(terms.horizontalScrollBar()->isVisible());
 }
 
 TEST_F(LicenseWindowTest, StaysTheSameWindowWhileOpen)

@@ -13,12 +13,15 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -329,6 +332,109 @@ TEST_F(TextAreaTest, LineSpacingSetsLinesApart)
     const int single = lineGap();
     area.SetLineSpacing(1.2);
     EXPECT_NEAR(lineGap(), single * 1.2, 1.0);
+}
+
+// Top of each laid-out line of the area, in the area's coordinates.
+std::vector<int> lineTops(const DesktopTextArea &area)
+{
+    std::vector<int> tops;
+    for (QTextBlock block = area.document()->firstBlock(); block.isValid(); block = block.next()) {
+        const QTextLayout &layout = *block.layout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + layout.lineAt(i).textStart());
+            tops.push_back(area.cursorRect(cursor).top());
+        }
+    }
+    return tops;
+}
+
+qreal documentHeight(const DesktopTextArea &area)
+{
+    qreal height = 0;
+    for (QTextBlock block = area.document()->firstBlock(); block.isValid(); block = block.next())
+        height += area.document()->documentLayout()->blockBoundingRect(block).height();
+    return height;
+}
+
+TEST_F(TextAreaTest, EveryLineWrappedOrNotTakesTheLineSpacing)
+{
+    area.resize(300, 400);
+    const QFontMetricsF metrics(area.font());
+    // Words too wide for two of them to share a line.
+    QString word(QLatin1Char('m'));
+    while (metrics.horizontalAdvance(word) < area.viewport()->width() * 0.6)
+        word += QLatin1Char('m');
+    const QStringList words(3, word);
+
+    for (const double spacing : {1.0, 1.2, 1.5}) {
+        SCOPED_TRACE(spacing);
+        area.SetLineSpacing(spacing);
+        area.SetText(words.join(QLatin1Char('\n')));
+        const std::vector<int> paragraphTops = lineTops(area);
+        const qreal paragraphsHeight = documentHeight(area);
+
+        area.SetText(words.join(QLatin1Char(' ')));
+        ASSERT_EQ(area.document()->blockCount(), 1);
+        ASSERT_EQ(area.document()->firstBlock().layout()->lineCount(), 3) << "one paragraph, wrapped";
+        EXPECT_EQ(lineTops(area), paragraphTops);
+        EXPECT_NEAR(documentHeight(area), paragraphsHeight, 0.01);
+
+        ASSERT_EQ(paragraphTops.size(), 3u);
+        EXPECT_NEAR(paragraphTops[1] - paragraphTops[0], spacing * metrics.lineSpacing(), 1.0);
+        EXPECT_NEAR(paragraphTops[2] - paragraphTops[1], spacing * metrics.lineSpacing(), 1.0);
+    }
+}
+
+// The room that the line spacing adds above a line belongs to that line.
+class SpacedTextAreaTest : public TextAreaTest {
+protected:
+    void SetUp() override
+    {
+        TextAreaTest::SetUp();
+        area.resize(300, 200);
+        area.SetLineSpacing(1.5);
+        area.SetText(QStringLiteral("first line\nsecond line"));
+    }
+
+    // The caret's place before that character, and a point in the room above it.
+    QRect caretAt(int position) const
+    {
+        QTextCursor cursor(area.document());
+        cursor.setPosition(position);
+        return area.cursorRect(cursor);
+    }
+    QPoint roomAbove(int position) const { return caretAt(position).topLeft() + QPoint(2, -2); }
+
+    static constexpr int kSecondLine = 11;
+};
+
+TEST_F(SpacedTextAreaTest, APressInTheRoomAboveALinePlacesTheCaretInThatLine)
+{
+    const int target = kSecondLine + 3;
+    QTest::mouseClick(area.viewport(), Qt::LeftButton, {}, roomAbove(target));
+    EXPECT_EQ(area.SelectionStart(), target);
+
+    QTest::mousePress(area.viewport(), Qt::LeftButton, {}, roomAbove(kSecondLine));
+    QTest::mouseMove(area.viewport(), roomAbove(target));
+    QTest::mouseRelease(area.viewport(), Qt::LeftButton, {}, roomAbove(target));
+    EXPECT_EQ(area.SelectedText(), "sec") << "a drag through the room";
+}
+
+TEST_F(SpacedTextAreaTest, TheRoomAboveASelectedLineIsHighlighted)
+{
+    const QColor highlight = area.palette().color(QPalette::Active, QPalette::Highlight);
+    const struct {
+        int selectionLength;
+        bool roomHighlighted;
+    } cases[] = {{int(area.Text().size()), true}, {5, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.selectionLength);
+        area.SetSelectionStart(0);
+        area.SetSelectionLength(c.selectionLength);
+        const QImage image = area.viewport()->grab().toImage();
+        EXPECT_EQ(image.pixelColor(roomAbove(kSecondLine + 3)) == highlight, c.roomHighlighted);
+    }
 }
 
 TEST_F(TextAreaTest, HidesTheSelectionWithoutTheFocus)

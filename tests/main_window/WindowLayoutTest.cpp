@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -408,6 +409,33 @@ TEST_F(MainWindowTest, ListsStartAsDesigned)
     for (platform::DesktopPopupMenu *popup : {window.popGenre(), window.popMood(), window.popPerspective()}) {
         EXPECT_EQ(popup->RowCount(), 0);
         EXPECT_EQ(popup->SelectedRowIndex(), -1);
+    }
+}
+
+TEST_F(MainWindowTest, ScrollBarsFollowTheirDesign)
+{
+    // A text area always shows its vertical bar, with nothing to scroll while its text fits.
+    for (platform::DesktopTextArea *area : {window.txtIdea(), window.txtLyrics()}) {
+        SCOPED_TRACE(area->objectName().toStdString());
+        area->SetText(QStringLiteral("A short line"));
+        QApplication::processEvents();
+        EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    }
+
+    // A list shows its vertical bar only while its rows do not fit.
+    for (platform::DesktopListBox *list : {window.lstSections(), window.lstSuggestions()}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        list->AddRow({QStringLiteral("Verse")});
+        QApplication::processEvents();
+        EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+        for (int row = 0; row < 40; ++row)
+            list->AddRow({QStringLiteral("Chorus")});
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        list->RemoveAllRows();
+        QTRY_VERIFY(!list->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     }
 }
 
