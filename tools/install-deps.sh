@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   openssl ca-certificates
   xvfb xauth fonts-dejavu-core
+  clang lld libclang-rt-14-dev
 )
 
 missing=()
