@@ -77,8 +77,15 @@ JSONItem JSONItem::Parse(const QString &text)
     const QString trimmed = trim(text);
     if (trimmed.isEmpty())
         return JSONItem();
+    // Refused while parsing, before the tree gets any deeper.
+    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json &) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= kMaxNestingDepth)
+            throw JSONException(QStringLiteral("JSON nested deeper than %1 levels").arg(kMaxNestingDepth));
+        return true;
+    };
     try {
-        return JSONItem(Json::parse(utf8(trimmed)));
+        return JSONItem(Json::parse(utf8(trimmed), limitDepth));
     } catch (const nlohmann::json::exception &error) {
         throw JSONException(readableMessage(error));
     }

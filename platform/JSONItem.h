@@ -44,6 +44,11 @@ class JSONItem {
 public:
     using Json = nlohmann::ordered_json;
 
+    // The deepest nesting of objects and arrays that Parse() accepts. Copying,
+    // writing and reading an item recurse once per level, so text from outside
+    // must not decide how deep that goes; real replies nest a handful of levels.
+    static constexpr int kMaxNestingDepth = 256;
+
     JSONItem();
     JSONItem(const QString &text);
     JSONItem(const char *text);
@@ -55,7 +60,8 @@ public:
     explicit JSONItem(Json value);
 
     // Parses JSON text. Surrounding whitespace is ignored and an empty text
-    // gives an empty object; anything else that is not JSON raises JSONException.
+    // gives an empty object; anything else that is not JSON, or that nests
+    // deeper than kMaxNestingDepth, raises JSONException.
     static JSONItem Parse(const QString &text);
 
     bool IsNull() const { return m_value.is_null(); }

@@ -57,6 +57,7 @@ std::vector<ReplyCase> replyCases()
     const QByteArray unauthorized = R"({"error":{"message":"Invalid API Key","type":"invalid_request_error"}})";
     const QByteArray extraMembers = completion(R"({"role":"assistant","content":"x","reasoning":"think","tool_calls":[]})");
     const QByteArray twoChoices = R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"first"},"finish_reason":"length"},{"message":{"role":"assistant","content":"second"},"finish_reason":"stop"}],"usage":{"total_tokens":1000}})";
+    const QByteArray deepArrays = QByteArray("[").repeated(100000) + QByteArray("]").repeated(100000);
     const QByteArray modelList = R"({"object":"list","data":[{"id":"openai/gpt-oss-120b"},{"id":"llama"}]})";
 
     auto error = [&](const char *name, int status, const QByteArray &body, int eventStatus, QStringList log) {
@@ -80,6 +81,9 @@ std::vector<ReplyCase> replyCases()
                  R"("finish_reason" of the first choice is missing)"),
         unusable("RoleNotText", completion(R"({"role":7,"content":"x"})"), R"("role" of the message is missing or not text)"),
         unusable("MissingContent", completion(R"({"role":"assistant"})"), R"("content" of the message is missing or not text)"),
+        unusable("DeepNesting", R"({"a":)" + deepArrays + R"(,"b":0})", "JSON nested deeper than 256 levels"),
+        unusable("DeepNestingInChoices", R"({"object":"chat.completion","choices":[)" + deepArrays + "]}",
+                 "JSON nested deeper than 256 levels"),
         {"TwoChoicesTakeTheFirst", 200, twoChoices, kResponse, "chat.completion", 0,
          historyWith(R"({"role":"assistant","content":"first"})"), historyWith(R"({"role":"assistant","content":"first"})"),
          {kUsageLine + "12.20703125%"}},
