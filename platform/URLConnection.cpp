@@ -1,6 +1,7 @@
 #include "platform/URLConnection.h"
 
 #include "platform/Text.h"
+#include "platform/TlsLibrary.h"
 #include "platform/UnhandledException.h"
 
 #include <QNetworkAccessManager>
@@ -27,6 +28,7 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 URLConnection::URLConnection(QObject *parent)
     : QObject(parent)
 {
+    KeepTlsLibraryStateUntilExit();
 }
 
 URLConnection::~URLConnection()

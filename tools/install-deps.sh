@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
-  openssl ca-certificates
+  openssl libssl-dev ca-certificates
   xvfb xauth fonts-dejavu-core
   clang lld libclang-rt-14-dev
 )

@@ -1,5 +1,6 @@
 #include "HttpsTestServer.h"
 
+#include "platform/TlsLibrary.h"
 #include "platform/URLConnection.h"
 
 #include <QFile>
@@ -136,6 +137,7 @@ HttpsTestServer::Reply HttpsTestServer::Reply::silence()
 
 HttpsTestServer::HttpsTestServer(Certificate certificate) : m_certificate(certificate)
 {
+    platform::KeepTlsLibraryStateUntilExit(); // before the certificates load the TLS library
     testCertificates(); // fail here, not in the middle of a handshake
     if (!listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("the test server cannot listen: " + errorString().toStdString());
