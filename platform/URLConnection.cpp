@@ -7,7 +7,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslSocket>
-#include <QUrl>
 
 #include <utility>
 
@@ -20,6 +19,11 @@ namespace {
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+QString tooLargeMessage()
+{
+    return QStringLiteral("The reply was too large (over %1 MB).").arg(URLConnection::kMaxContentBytes / (1024 * 1024));
 }
 
 } // namespace
@@ -54,8 +58,10 @@ void URLConnection::SetRequestContent(const QString &content, const QString &mim
 void URLConnection::Send(const QString &method, const QString &url, std::chrono::milliseconds timeout)
 {
     dropReply();
+    m_url = QUrl(url);
+    const QByteArray content = std::exchange(m_content, QByteArray());
 
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request{m_url};
     for (const auto &[name, value] : std::as_const(m_headers))
         request.setRawHeader(name.toUtf8(), value.toUtf8());
     // Qt follows redirects unless told otherwise.
@@ -69,9 +75,12 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
 
     if (!m_manager)
         m_manager = std::make_unique<QNetworkAccessManager>();
-    const QByteArray content = std::exchange(m_content, QByteArray());
     m_reply = content.isEmpty() ? m_manager->sendCustomRequest(request, method.toUtf8())
                                 : m_manager->sendCustomRequest(request, method.toUtf8(), content);
+    // Qt holds no more of the body than the cap while it waits to be read.
+    m_reply->setReadBufferSize(kMaxContentBytes);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { callGuarded([this] { onMetaDataChanged(); }); });
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] { callGuarded([this] { onReadyRead(); }); });
     connect(m_reply, &QNetworkReply::finished, this, [this] { callGuarded([this] { onFinished(); }); });
 }
 
@@ -84,33 +93,67 @@ void URLConnection::setSslConfiguration(const QSslConfiguration &configuration)
     m_manager.reset();
 }
 
-// A dropped reply is disconnected before it is aborted, so the only
-// cancellation that ever reaches onFinished() is the transfer time-out.
-void URLConnection::dropReply()
+// A body announced as too long is refused before any of it arrives.
+void URLConnection::onMetaDataChanged()
 {
-    if (!m_reply)
-        return;
-    QNetworkReply *reply = std::exchange(m_reply, nullptr);
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > kMaxContentBytes)
+        fail(tooLargeMessage());
+}
+
+void URLConnection::onReadyRead()
+{
+    takeAvailableContent();
+}
+
+bool URLConnection::takeAvailableContent()
+{
+    if (m_received.size() + m_reply->bytesAvailable() > kMaxContentBytes) {
+        fail(tooLargeMessage());
+        return false;
+    }
+    m_received += m_reply->readAll();
+    return true;
 }
 
 void URLConnection::onFinished()
 {
+    if (!takeAvailableContent())
+        return;
     QNetworkReply *reply = std::exchange(m_reply, nullptr);
     reply->deleteLater();
+    const QString content = QString::fromUtf8(std::exchange(m_received, QByteArray()));
 
     const QString url = reply->url().toString();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!isTransportFailure(reply->error()) && status.isValid()) {
-        emit ContentReceived(url, status.toInt(), QString::fromUtf8(reply->readAll()));
+        emit ContentReceived(url, status.toInt(), content);
         return;
     }
     const QString message = reply->error() == QNetworkReply::OperationCanceledError
         ? QStringLiteral("No reply within %1 seconds.").arg(numberToText(m_timeout.count() / 1000.0))
         : reply->errorString();
     emit Error(url, message);
+}
+
+void URLConnection::fail(const QString &message)
+{
+    const QString url = m_url.toString();
+    dropReply();
+    emit Error(url, message);
+}
+
+// A dropped reply is disconnected before it is aborted, so the only
+// cancellation that ever reaches onFinished() is the transfer time-out.
+void URLConnection::dropReply()
+{
+    m_received = QByteArray();
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = std::exchange(m_reply, nullptr);
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
 }
 
 } // namespace platform

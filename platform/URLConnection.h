@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QSslConfiguration>
 #include <QString>
+#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -20,8 +21,9 @@ namespace platform {
 //
 // Set the request headers and the content, then Send(): it returns at once,
 // and the outcome arrives later on the same thread as exactly one of
-// ContentReceived (any HTTP status, the body as text) or Error (no HTTP
-// reply at all: refused, name not found, certificate rejected, timed out).
+// ContentReceived (any HTTP status, the body as text) or Error (no usable
+// HTTP reply: refused, name not found, certificate rejected, timed out, a
+// body longer than kMaxContentBytes).
 // Sending again while a request is in flight drops the earlier one without
 // an event.
 //
@@ -35,6 +37,10 @@ class URLConnection : public QObject {
 
 public:
     using HeaderList = QList<QPair<QString, QString>>;
+
+    // The longest body a reply may have. Past it the transfer is aborted, so
+    // a server cannot make the program hold more than this much of its reply.
+    static constexpr qint64 kMaxContentBytes = 4 * 1024 * 1024;
 
     explicit URLConnection(QObject *parent = nullptr);
     ~URLConnection() override;
@@ -65,7 +71,14 @@ signals:
     void Error(const QString &url, const QString &message);
 
 private:
+    void onMetaDataChanged();
+    void onReadyRead();
     void onFinished();
+    // Takes what the reply has received so far, or fails the request when
+    // that would make the body too long; false once it has failed.
+    bool takeAvailableContent();
+    // Ends the request in flight with Error.
+    void fail(const QString &message);
     void dropReply();
 
     // Both made on first use: the TLS back end is costly to load, and a
@@ -77,6 +90,8 @@ private:
     bool m_followRedirects = false;
 
     QNetworkReply *m_reply = nullptr;
+    QUrl m_url;
+    QByteArray m_received;
     std::chrono::milliseconds m_timeout{0};
 };
 

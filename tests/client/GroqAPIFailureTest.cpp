@@ -20,14 +20,14 @@ quint16 closedPort()
 // history as it was.
 class FailureTest : public GroqServerTest {
 protected:
-    void sendAndExpectOneError(int expectedStatus)
+    void sendAndExpectOneError(int expectedStatus, std::chrono::milliseconds timeout = std::chrono::seconds(5))
     {
         groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
         const QString history = groq.pMessages().ToString();
 
         groq.SendChatCompletionRequest();
 
-        ASSERT_TRUE(waitForEvent());
+        ASSERT_TRUE(waitForEvent(timeout));
         ASSERT_EQ(events.size(), 1u);
         error = events.front();
         EXPECT_EQ(error.signal, QStringLiteral("ErrorReceived"));
@@ -52,6 +52,47 @@ TEST_F(FailureTest, ServerThatNeverAnswersTimesOut)
     groq.setRequestTimeout(std::chrono::milliseconds(300));
     sendAndExpectOneError(0);
     EXPECT_EQ(error.payload, QStringLiteral("No reply within 0.3 seconds."));
+}
+
+struct OversizeCase {
+    const char *name;
+    HttpsTestServer::Reply reply;
+};
+
+class OversizeTest : public FailureTest, public ::testing::WithParamInterface<OversizeCase> {};
+
+TEST_P(OversizeTest, IsAbortedAsTooLarge)
+{
+    server.enqueue(GetParam().reply);
+    sendAndExpectOneError(0, std::chrono::seconds(20));
+    EXPECT_EQ(error.payload, QStringLiteral("The reply was too large (over 4 MB)."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, OversizeTest,
+    ::testing::Values(
+        OversizeCase{"AnnouncedLength",
+                     HttpsTestServer::Reply::json(200, QByteArray(GroqAPI::kMaxContentBytes + 1, ' '))},
+        OversizeCase{"EndlessChunkedBody", HttpsTestServer::Reply::endlessChunked()},
+        OversizeCase{"EndlessErrorPage", [] {
+                         HttpsTestServer::Reply page = HttpsTestServer::Reply::endlessChunked();
+                         page.status = 502;
+                         return page;
+                     }()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GroqServerTest, AReplyAtTheSizeLimitIsRead)
+{
+    QByteArray reply = R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"x"},"finish_reason":"stop"}]})";
+    reply.append(GroqAPI::kMaxContentBytes - reply.size(), ' ');
+    server.enqueue(HttpsTestServer::Reply::json(200, reply));
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kindOrUrl, QStringLiteral("chat.completion"));
 }
 
 TEST_F(FailureTest, RedirectIsReportedAndNotFollowed)

@@ -134,6 +134,13 @@ HttpsTestServer::Reply HttpsTestServer::Reply::silence()
     return reply;
 }
 
+HttpsTestServer::Reply HttpsTestServer::Reply::endlessChunked()
+{
+    Reply reply = json(200, {});
+    reply.endless = true;
+    return reply;
+}
+
 HttpsTestServer::HttpsTestServer(Certificate certificate) : m_certificate(certificate)
 {
     testCertificates(); // fail here, not in the middle of a handshake
@@ -238,7 +245,32 @@ void HttpsTestServer::answer(QSslSocket *socket, const Reply &reply)
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         response += name + ": " + value + "\r\n";
+    if (reply.endless) {
+        socket->write(response + "Transfer-Encoding: chunked\r\n\r\n");
+        streamEndlessly(socket);
+        return;
+    }
     response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     response += reply.body;
     socket->write(response);
+}
+
+// The timer belongs to the socket, so it stops when the client hangs up.
+void HttpsTestServer::streamEndlessly(QSslSocket *socket)
+{
+    static const QByteArray filler(64 * 1024, ' ');
+    static const QByteArray chunk = QByteArray::number(filler.size(), 16) + "\r\n" + filler + "\r\n";
+    auto *timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent = qint64(0)]() mutable {
+        // Only as fast as the client reads, like a real stream.
+        if (socket->bytesToWrite() + socket->encryptedBytesToWrite() > 4 * filler.size())
+            return;
+        socket->write(chunk);
+        sent += filler.size();
+        if (sent >= kEndlessBound) {
+            socket->write("0\r\n\r\n");
+            timer->stop();
+        }
+    });
+    timer->start(1);
 }
