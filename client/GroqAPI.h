@@ -86,7 +86,7 @@ public:
     QString ChatCompletionsURL() const;
     QString ModelsURL() const;
 
-    // How long a request may go without progress before it counts as failed.
+    // How long a request may take in all before it counts as failed.
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
 signals:

@@ -21,6 +21,13 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
+QString noReplyMessage(std::chrono::milliseconds timeout)
+{
+    const double seconds = static_cast<double>(timeout.count()) / 1000.0;
+    return QStringLiteral("No reply within %1 %2.")
+        .arg(numberToText(seconds), seconds == 1.0 ? QStringLiteral("second") : QStringLiteral("seconds"));
+}
+
 QString tooLargeMessage()
 {
     return QStringLiteral("The reply was too large (over %1 MB).").arg(URLConnection::kMaxContentBytes / (1024 * 1024));
@@ -31,6 +38,8 @@ QString tooLargeMessage()
 URLConnection::URLConnection(QObject *parent)
     : QObject(parent)
 {
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { callGuarded([this] { fail(m_deadlineMessage); }); });
 }
 
 URLConnection::~URLConnection()
@@ -70,8 +79,6 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
                                            : QNetworkRequest::ManualRedirectPolicy);
     if (m_sslConfiguration)
         request.setSslConfiguration(*m_sslConfiguration);
-    request.setTransferTimeout(static_cast<int>(timeout.count()));
-    m_timeout = timeout;
 
     if (!m_manager)
         m_manager = std::make_unique<QNetworkAccessManager>();
@@ -82,6 +89,8 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { callGuarded([this] { onMetaDataChanged(); }); });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] { callGuarded([this] { onReadyRead(); }); });
     connect(m_reply, &QNetworkReply::finished, this, [this] { callGuarded([this] { onFinished(); }); });
+    m_deadlineMessage = noReplyMessage(timeout);
+    m_deadline.start(timeout);
 }
 
 void URLConnection::setSslConfiguration(const QSslConfiguration &configuration)
@@ -120,6 +129,7 @@ void URLConnection::onFinished()
 {
     if (!takeAvailableContent())
         return;
+    m_deadline.stop();
     QNetworkReply *reply = std::exchange(m_reply, nullptr);
     reply->deleteLater();
     const QString content = QString::fromUtf8(std::exchange(m_received, QByteArray()));
@@ -130,10 +140,7 @@ void URLConnection::onFinished()
         emit ContentReceived(url, status.toInt(), content);
         return;
     }
-    const QString message = reply->error() == QNetworkReply::OperationCanceledError
-        ? QStringLiteral("No reply within %1 seconds.").arg(numberToText(m_timeout.count() / 1000.0))
-        : reply->errorString();
-    emit Error(url, message);
+    emit Error(url, reply->errorString());
 }
 
 void URLConnection::fail(const QString &message)
@@ -143,10 +150,11 @@ void URLConnection::fail(const QString &message)
     emit Error(url, message);
 }
 
-// A dropped reply is disconnected before it is aborted, so the only
-// cancellation that ever reaches onFinished() is the transfer time-out.
+// A dropped reply is disconnected before it is aborted, so no event of it
+// ever reaches this connection.
 void URLConnection::dropReply()
 {
+    m_deadline.stop();
     m_received = QByteArray();
     if (!m_reply)
         return;

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -53,7 +54,8 @@ public:
     // "Content-Type" header.
     void SetRequestContent(const QString &content, const QString &mimeType);
 
-    // The time-out is the longest the transfer may go without progress.
+    // The time-out is the longest the whole request may take, from the send
+    // to the last byte of the reply, however steadily the reply trickles in.
     void Send(const QString &method, const QString &url, std::chrono::milliseconds timeout);
 
     bool FollowRedirects() const { return m_followRedirects; }
@@ -92,7 +94,10 @@ private:
     QNetworkReply *m_reply = nullptr;
     QUrl m_url;
     QByteArray m_received;
-    std::chrono::milliseconds m_timeout{0};
+    // Fires when the request in flight has run out of time; it then fails
+    // with the message.
+    QTimer m_deadline;
+    QString m_deadlineMessage;
 };
 
 } // namespace platform

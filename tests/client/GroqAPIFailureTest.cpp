@@ -46,13 +46,36 @@ TEST_F(FailureTest, RefusedConnectionIsStatusZeroWithAReason)
     EXPECT_EQ(error.payload, QStringLiteral("Connection refused"));
 }
 
-TEST_F(FailureTest, ServerThatNeverAnswersTimesOut)
+struct DeadlineCase {
+    const char *name;
+    HttpsTestServer::Reply reply;
+    std::chrono::milliseconds timeout;
+    QString reason;
+};
+
+class DeadlineTest : public FailureTest, public ::testing::WithParamInterface<DeadlineCase> {};
+
+// The time-out counts from the send, whatever the server sends meanwhile.
+TEST_P(DeadlineTest, EndsTheRequestWithNoReplyWithinTheTimeOut)
 {
-    server.enqueue(HttpsTestServer::Reply::silence());
-    groq.setRequestTimeout(std::chrono::milliseconds(300));
+    server.enqueue(GetParam().reply);
+    groq.setRequestTimeout(GetParam().timeout);
     sendAndExpectOneError(0);
-    EXPECT_EQ(error.payload, QStringLiteral("No reply within 0.3 seconds."));
+    EXPECT_EQ(error.payload, GetParam().reason);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, DeadlineTest,
+    ::testing::Values(
+        DeadlineCase{"Silence", HttpsTestServer::Reply::silence(), std::chrono::milliseconds(300),
+                     "No reply within 0.3 seconds."},
+        DeadlineCase{"SilenceForOneSecond", HttpsTestServer::Reply::silence(), std::chrono::seconds(1),
+                     "No reply within 1 second."},
+        // Over ten seconds of bytes at one per 50 ms: never 0.5 s without progress.
+        DeadlineCase{"TricklingReply",
+                     HttpsTestServer::Reply::trickling(QByteArray(200, ' ') + "{}", std::chrono::milliseconds(50)),
+                     std::chrono::milliseconds(500), "No reply within 0.5 seconds."}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct OversizeCase {
     const char *name;

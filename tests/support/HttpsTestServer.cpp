@@ -134,6 +134,13 @@ HttpsTestServer::Reply HttpsTestServer::Reply::silence()
     return reply;
 }
 
+HttpsTestServer::Reply HttpsTestServer::Reply::trickling(const QByteArray &body, std::chrono::milliseconds pause)
+{
+    Reply reply = json(200, body);
+    reply.trickle = pause;
+    return reply;
+}
+
 HttpsTestServer::Reply HttpsTestServer::Reply::endlessChunked()
 {
     Reply reply = json(200, {});
@@ -252,10 +259,24 @@ void HttpsTestServer::answer(QSslSocket *socket, const Reply &reply)
     }
     response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     response += reply.body;
-    socket->write(response);
+    if (reply.trickle.count() > 0)
+        trickle(socket, response, reply.trickle);
+    else
+        socket->write(response);
 }
 
-// The timer belongs to the socket, so it stops when the client hangs up.
+// The timers belong to the socket, so they stop when the client hangs up.
+void HttpsTestServer::trickle(QSslSocket *socket, const QByteArray &response, std::chrono::milliseconds pause)
+{
+    auto *timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, response, sent = qsizetype(0)]() mutable {
+        socket->write(response.mid(sent++, 1));
+        if (sent == response.size())
+            timer->stop();
+    });
+    timer->start(pause);
+}
+
 void HttpsTestServer::streamEndlessly(QSslSocket *socket)
 {
     static const QByteArray filler(64 * 1024, ' ');
