@@ -13,6 +13,7 @@ using platform::JSONItem;
 namespace {
 
 const QString kJsonMimeType = QStringLiteral("application/json");
+const QString kAuthorization = QStringLiteral("Authorization");
 
 JSONItem chatMessage(const QString &role, const QString &content)
 {
@@ -39,7 +40,7 @@ JSONItem stopValue(const QVariant &stop)
 
 QString GroqAPI::InstallationAPIKey()
 {
-    return qEnvironmentVariable("GROQ_API_KEY");
+    return platform::trim(qEnvironmentVariable("GROQ_API_KEY"));
 }
 
 GroqAPI::GroqAPI(QObject *parent) : URLConnection(parent)
@@ -85,7 +86,15 @@ QString GroqAPI::ConstructRequestBody() const
 void GroqAPI::SetRequestHeaders()
 {
     SetRequestHeader(QStringLiteral("Content-Type"), kJsonMimeType);
-    SetRequestHeader(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_apiKey);
+    SetRequestHeader(kAuthorization, QStringLiteral("Bearer ") + m_apiKey);
+}
+
+// The key itself is never repeated: the reason may be shown and logged.
+QString GroqAPI::unsafeHeaderReason(const QString &name) const
+{
+    if (name.compare(kAuthorization, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("The API key holds a control character.");
+    return URLConnection::unsafeHeaderReason(name);
 }
 
 void GroqAPI::SendChatCompletionRequest()

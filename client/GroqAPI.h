@@ -19,7 +19,7 @@
 //    the "data" array of a model list;
 //  - ErrorReceived(url, status, body): a status other than 200 with the body
 //    as received; 200 with the body for a reply that cannot be used; 0 with
-//    a short reason when no HTTP reply came at all.
+//    a short reason when no usable HTTP reply came at all.
 // After a chat completion has been handled, the share of the context window
 // it used goes to the debug log.
 class GroqAPI : public platform::URLConnection {
@@ -41,7 +41,8 @@ public:
     static constexpr std::chrono::milliseconds kDefaultTimeout = std::chrono::seconds(60);
 
     // The key the installation supplies, from the environment variable
-    // GROQ_API_KEY; empty when it is not set.
+    // GROQ_API_KEY without surrounding whitespace (a key pasted from a file
+    // often ends in a line break); empty when it is not set.
     static QString InstallationAPIKey();
 
     explicit GroqAPI(QObject *parent = nullptr);
@@ -92,6 +93,9 @@ public:
 signals:
     void ResponseReceived(const QString &kind, const platform::JSONItem &data);
     void ErrorReceived(const QString &url, int status, const QString &body);
+
+protected:
+    QString unsafeHeaderReason(const QString &name) const override;
 
 private:
     QString ConstructRequestBody() const;

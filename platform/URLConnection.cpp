@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QSslSocket>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -19,6 +20,11 @@ namespace {
 bool isTransportFailure(QNetworkReply::NetworkError error)
 {
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+bool holdsControlCharacter(const QString &value)
+{
+    return std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 QString noReplyMessage(std::chrono::milliseconds timeout)
@@ -70,6 +76,16 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
     m_url = QUrl(url);
     const QByteArray content = std::exchange(m_content, QByteArray());
 
+    // Refused here, the request still ends the way every other one does: with
+    // one event, after Send() has returned.
+    for (const auto &[name, value] : std::as_const(m_headers)) {
+        if (holdsControlCharacter(value)) {
+            m_deadlineMessage = unsafeHeaderReason(name);
+            m_deadline.start(0);
+            return;
+        }
+    }
+
     QNetworkRequest request{m_url};
     for (const auto &[name, value] : std::as_const(m_headers))
         request.setRawHeader(name.toUtf8(), value.toUtf8());
@@ -100,6 +116,11 @@ void URLConnection::setSslConfiguration(const QSslConfiguration &configuration)
     // New trust may be given, but the server's certificate is always checked.
     m_sslConfiguration->setPeerVerifyMode(QSslSocket::VerifyPeer);
     m_manager.reset();
+}
+
+QString URLConnection::unsafeHeaderReason(const QString &name) const
+{
+    return QStringLiteral("The \"%1\" header holds a control character.").arg(name);
 }
 
 // A body announced as too long is refused before any of it arrives.

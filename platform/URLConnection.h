@@ -24,7 +24,7 @@ namespace platform {
 // and the outcome arrives later on the same thread as exactly one of
 // ContentReceived (any HTTP status, the body as text) or Error (no usable
 // HTTP reply: refused, name not found, certificate rejected, timed out, a
-// body longer than kMaxContentBytes).
+// body longer than kMaxContentBytes, a header value that cannot be sent).
 // Sending again while a request is in flight drops the earlier one without
 // an event.
 //
@@ -72,6 +72,12 @@ signals:
     void ContentReceived(const QString &url, int httpStatus, const QString &content);
     void Error(const QString &url, const QString &message);
 
+protected:
+    // The reason a request fails with when the value of the named header
+    // holds a control character: such a value is never sent, as it could end
+    // the header line and start another.
+    virtual QString unsafeHeaderReason(const QString &name) const;
+
 private:
     void onMetaDataChanged();
     void onReadyRead();
@@ -94,8 +100,8 @@ private:
     QNetworkReply *m_reply = nullptr;
     QUrl m_url;
     QByteArray m_received;
-    // Fires when the request in flight has run out of time; it then fails
-    // with the message.
+    // Fires when the request in flight has run out of time, or at once for a
+    // request refused before it went out; it then fails with the message.
     QTimer m_deadline;
     QString m_deadlineMessage;
 };

@@ -27,6 +27,7 @@ protected:
 
         groq.SendChatCompletionRequest();
 
+        EXPECT_TRUE(events.empty()) << "the event comes after the send has returned";
         ASSERT_TRUE(waitForEvent(timeout));
         ASSERT_EQ(events.size(), 1u);
         error = events.front();
@@ -116,6 +117,56 @@ TEST_F(GroqServerTest, AReplyAtTheSizeLimitIsRead)
     ASSERT_TRUE(waitForEvent());
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kindOrUrl, QStringLiteral("chat.completion"));
+}
+
+struct UnsafeHeaderCase {
+    const char *name;
+    QString header;
+    QString value;
+    QString reason;
+};
+
+class UnsafeHeaderTest : public FailureTest, public ::testing::WithParamInterface<UnsafeHeaderCase> {};
+
+// Sent, such a value could end its header line and start another.
+TEST_P(UnsafeHeaderTest, IsNeverSentAndTheReasonDoesNotRepeatIt)
+{
+    const UnsafeHeaderCase &header = GetParam();
+    if (header.header == QLatin1String("Authorization"))
+        groq.setAPIKey(header.value);
+    else
+        groq.SetRequestHeader(header.header, header.value);
+
+    sendAndExpectOneError(0);
+
+    EXPECT_EQ(error.payload, header.reason);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+const QString kKeyReason = QStringLiteral("The API key holds a control character.");
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, UnsafeHeaderTest,
+    ::testing::Values(
+        UnsafeHeaderCase{"KeyWithALineBreak", "Authorization", "abc\r\nX-Injected: yes", kKeyReason},
+        UnsafeHeaderCase{"KeyEndingInALineFeed", "Authorization", "abc\n", kKeyReason},
+        UnsafeHeaderCase{"KeyWithATab", "Authorization", "ab\tc", kKeyReason},
+        UnsafeHeaderCase{"KeyWithADelete", "Authorization", QStringLiteral("abc") + QChar(0x7f), kKeyReason},
+        UnsafeHeaderCase{"KeyWithANextLine", "Authorization", QStringLiteral("abc") + QChar(0x85), kKeyReason},
+        UnsafeHeaderCase{"OtherHeader", "X-Trace", "a\rb", R"(The "X-Trace" header holds a control character.)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GroqServerTest, AKeyWithoutControlCharactersGoesOutAsItIs)
+{
+    const QString key = QStringLiteral("sk-\u00e9t\u00e9 key");
+    server.enqueue(HttpsTestServer::Reply::json(200, "{}"));
+    groq.setAPIKey(key);
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.requests()[0].headerValues("Authorization"), QList<QByteArray>{"Bearer " + key.toUtf8()});
 }
 
 TEST_F(FailureTest, RedirectIsReportedAndNotFollowed)

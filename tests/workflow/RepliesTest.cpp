@@ -152,4 +152,18 @@ TEST_F(ReplyTest, AReplyThatCannotBeHandledStillEndsTheRequest)
     EXPECT_TRUE(window.btnOutline()->Enabled());
 }
 
+TEST_F(ReplyTest, AKeyThatCannotBeSentEndsTheRequestIdle)
+{
+    window.Groq()->setAPIKey(QStringLiteral("gsk-key\r\nX-Injected: yes"));
+
+    workflow::SendPrompt(window, QStringLiteral("a prompt"), QStringLiteral("lines"), QStringLiteral("Working..."));
+    ASSERT_TRUE(waitUntilIdle());
+
+    EXPECT_EQ(status(), QStringLiteral("Unable to contact Groq."));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Unable to reach Groq: The API key holds a control character."));
+    EXPECT_EQ(window.mActiveRequest(), QString());
+    EXPECT_TRUE(server.requests().empty());
+}
+
 } // namespace
