@@ -27,6 +27,13 @@ bool holdsControlCharacter(const QString &value)
     return std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const int unknownPort = -1;
+    return a.scheme() == b.scheme() && a.host() == b.host()
+        && a.port(unknownPort) == b.port(unknownPort) && !a.host().isEmpty();
+}
+
 QString noReplyMessage(std::chrono::milliseconds timeout)
 {
     const double seconds = static_cast<double>(timeout.count()) / 1000.0;
@@ -89,9 +96,10 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
     QNetworkRequest request{m_url};
     for (const auto &[name, value] : std::as_const(m_headers))
         request.setRawHeader(name.toUtf8(), value.toUtf8());
-    // Qt follows redirects unless told otherwise.
+    // Qt follows redirects unless told otherwise; each one that is followed
+    // is checked in onRedirected() first.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         m_followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                         m_followRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
                                            : QNetworkRequest::ManualRedirectPolicy);
     if (m_sslConfiguration)
         request.setSslConfiguration(*m_sslConfiguration);
@@ -104,6 +112,8 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
     m_reply->setReadBufferSize(kMaxContentBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { callGuarded([this] { onMetaDataChanged(); }); });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] { callGuarded([this] { onReadyRead(); }); });
+    connect(m_reply, &QNetworkReply::redirected, this,
+            [this](const QUrl &target) { callGuarded([&] { onRedirected(target); }); });
     connect(m_reply, &QNetworkReply::finished, this, [this] { callGuarded([this] { onFinished(); }); });
     m_deadlineMessage = noReplyMessage(timeout);
     m_deadline.start(timeout);
@@ -144,6 +154,19 @@ bool URLConnection::takeAvailableContent()
     }
     m_received += m_reply->readAll();
     return true;
+}
+
+void URLConnection::onRedirected(const QUrl &target)
+{
+    if (sameOrigin(target, m_url)) {
+        emit m_reply->redirectAllowed();
+        return;
+    }
+    // Not followed: the request ends with the redirect, as with redirects off.
+    const QString url = m_url.toString();
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    dropReply();
+    emit ContentReceived(url, status, QString());
 }
 
 void URLConnection::onFinished()

@@ -30,7 +30,10 @@ namespace platform {
 //
 // The server's certificate is always validated and no SSL error is ever
 // ignored. Redirects are not followed unless FollowRedirects is set, and
-// then only to an equally safe scheme.
+// then only within the origin (scheme, host and port) of the request: a
+// redirect anywhere else arrives as the redirect reply itself, with its
+// status and without a body (Qt does not keep the body of a redirect it was
+// asked to follow).
 class URLConnection : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool FollowRedirects READ FollowRedirects WRITE setFollowRedirects)
@@ -81,6 +84,7 @@ protected:
 private:
     void onMetaDataChanged();
     void onReadyRead();
+    void onRedirected(const QUrl &target);
     void onFinished();
     // Takes what the reply has received so far, or fails the request when
     // that would make the body too long; false once it has failed.

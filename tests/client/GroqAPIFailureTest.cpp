@@ -182,6 +182,28 @@ TEST_F(FailureTest, RedirectIsReportedAndNotFollowed)
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+// The key goes out with every request, so a redirect may not take it to
+// another server: within the origin it is followed, elsewhere it ends the
+// request as the redirect itself (Qt keeps no body of a redirect it was
+// asked to follow).
+TEST_F(FailureTest, FollowedRedirectsNeverLeaveTheOrigin)
+{
+    HttpsTestServer elsewhere;
+    HttpsTestServer::trustTestCA(groq);
+    groq.setFollowRedirects(true);
+    server.enqueue(HttpsTestServer::Reply::redirect(307, server.url(QStringLiteral("/again"))));
+    server.enqueue(HttpsTestServer::Reply::redirect(307, elsewhere.url(GroqAPI::kChatCompletionsPath)));
+    elsewhere.enqueue(HttpsTestServer::Reply::json(200, "{}"));
+
+    sendAndExpectOneError(307);
+
+    EXPECT_EQ(error.payload, QString());
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[1].path, "/again");
+    EXPECT_EQ(server.requests()[1].headerValues("Authorization"), QList<QByteArray>{"Bearer test-key"});
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST_F(FailureTest, UntrustedCertificateNeverSeesTheKey)
 {
     HttpsTestServer impostor(HttpsTestServer::Certificate::SelfSigned);

@@ -103,6 +103,7 @@ QByteArray reasonPhrase(int status)
     case 201: return "Created";
     case 204: return "No Content";
     case 302: return "Found";
+    case 307: return "Temporary Redirect";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
@@ -145,6 +146,13 @@ HttpsTestServer::Reply HttpsTestServer::Reply::endlessChunked()
 {
     Reply reply = json(200, {});
     reply.endless = true;
+    return reply;
+}
+
+HttpsTestServer::Reply HttpsTestServer::Reply::redirect(int status, const QString &location)
+{
+    Reply reply = json(status, R"({"moved":true})");
+    reply.headers.append({"Location", location.toUtf8()});
     return reply;
 }
 

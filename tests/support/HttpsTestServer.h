@@ -63,6 +63,8 @@ public:
         static Reply silence();
         static Reply trickling(const QByteArray &body, std::chrono::milliseconds pause);
         static Reply endlessChunked();
+        // A redirect with the status and the Location header.
+        static Reply redirect(int status, const QString &location);
     };
 
     // Where an endless body gives up, so that a client that never stops
