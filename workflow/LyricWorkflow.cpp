@@ -20,6 +20,25 @@
 using namespace workflow;
 using platform::DesktopListBox;
 
+namespace {
+
+// The most of an error body a message box shows. An error page can run to
+// megabytes, and a box that lays all of it out freezes the window; its start
+// says what went wrong.
+constexpr qsizetype kShownBodyLength = 2000;
+
+QString shownBody(const QString &body)
+{
+    if (body.size() <= kShownBodyLength)
+        return body;
+    qsizetype length = kShownBodyLength;
+    if (body.at(length - 1).isHighSurrogate())
+        --length;
+    return body.left(length) + platform::kLineEnding + QStringLiteral("[The rest of the reply is left out.]");
+}
+
+} // namespace
+
 LyricWorkflow::LyricWorkflow(winMain &window)
     : QObject(&window)
     , m_window(window)
@@ -96,7 +115,7 @@ void LyricWorkflow::Groq_ErrorReceived(const QString &, int status, const QStrin
         return;
     }
     const QString statusText = QStringLiteral("Groq error ") + QString::number(status);
-    EndFailedRequest(statusText, statusText + platform::kLineEnding + body);
+    EndFailedRequest(statusText, statusText + platform::kLineEnding + shownBody(body));
 }
 
 void LyricWorkflow::Groq_ResponseReceived(const QString &kind, const platform::JSONItem &history)

@@ -126,13 +126,24 @@ TEST_P(ErrorReceivedTest, EndsTheRequestAndTellsTheWriter)
     EXPECT_TRUE(window.btnThesaurus()->Enabled()) << "the buttons follow the selections again";
 }
 
+// An error page of any length opens a box of at most 2,000 characters of it.
+const QString kLeftOut = QStringLiteral("\n[The rest of the reply is left out.]");
+const QString kShownPage = QString(2000, u'a');
+const QString kEmoji = QStringLiteral("\U0001F600");
+
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ErrorReceivedTest,
     testing::Values(ErrorCase{"server error", 500, R"({"error":{"message":"boom"}})", "Groq error 500",
                               "Groq error 500\n{\"error\":{\"message\":\"boom\"}}", true},
                     ErrorCase{"unreadable body", 200, "<html>oops</html>", "Groq error 200",
                               "Groq error 200\n<html>oops</html>", true},
-                    ErrorCase{"no connection", 0, {}, "Unable to contact Groq.", "Unable to reach Groq: ", false}),
+                    ErrorCase{"no connection", 0, {}, "Unable to contact Groq.", "Unable to reach Groq: ", false},
+                    ErrorCase{"page as long as a box shows", 502, kShownPage.toUtf8(), "Groq error 502",
+                              "Groq error 502\n" + kShownPage, true},
+                    ErrorCase{"longer page", 502, (kShownPage + QString(100000, u'b')).toUtf8(), "Groq error 502",
+                              "Groq error 502\n" + kShownPage + kLeftOut, true},
+                    ErrorCase{"page cut inside a character", 502, (kShownPage.chopped(1) + kEmoji + u'b').toUtf8(),
+                              "Groq error 502", "Groq error 502\n" + kShownPage.chopped(1) + kLeftOut, true}),
     NameFromWhat());
 
 TEST_F(ReplyTest, AReplyThatCannotBeHandledStillEndsTheRequest)
