@@ -15,6 +15,11 @@ namespace {
 const QString kJsonMimeType = QStringLiteral("application/json");
 const QString kAuthorization = QStringLiteral("Authorization");
 
+QString replyKindName(GroqReply::Kind kind)
+{
+    return kind == GroqReply::Kind::ChatCompletion ? QStringLiteral("a chat completion") : QStringLiteral("a model list");
+}
+
 JSONItem chatMessage(const QString &role, const QString &content)
 {
     JSONItem message;
@@ -102,12 +107,14 @@ void GroqAPI::SendChatCompletionRequest()
     const QString body = ConstructRequestBody();
     SetRequestHeaders();
     SetRequestContent(body, kJsonMimeType);
+    m_expectedReply = GroqReply::Kind::ChatCompletion;
     Send(QStringLiteral("POST"), ChatCompletionsURL(), m_timeout);
 }
 
 void GroqAPI::GetAvailableModels()
 {
     SetRequestHeaders();
+    m_expectedReply = GroqReply::Kind::ModelList;
     Send(QStringLiteral("GET"), ModelsURL(), m_timeout);
 }
 
@@ -147,6 +154,9 @@ void GroqAPI::HandleContentReceived(const QString &url, int status, const QStrin
     // unreadable reply; every other error leaves for the unhandled report.
     try {
         const GroqReply reply = GroqReply::Read(body);
+        if (reply.kind != m_expectedReply)
+            throw platform::JSONException(QStringLiteral("%1 does not answer the request for %2")
+                                              .arg(replyKindName(reply.kind), replyKindName(m_expectedReply)));
         if (reply.kind == GroqReply::Kind::ModelList) {
             emit ResponseReceived(QStringLiteral("available.models"), reply.payload);
             return;

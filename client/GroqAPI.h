@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/GroqReply.h"
 #include "platform/JSONItem.h"
 #include "platform/URLConnection.h"
 
@@ -18,8 +19,9 @@
 //    reply's message appended as its last entry, or "available.models" with
 //    the "data" array of a model list;
 //  - ErrorReceived(url, status, body): a status other than 200 with the body
-//    as received; 200 with the body for a reply that cannot be used; 0 with
-//    a short reason when no usable HTTP reply came at all.
+//    as received; 200 with the body for a reply that cannot be used or that
+//    does not answer the request sent (a model list for a chat request); 0
+//    with a short reason when no usable HTTP reply came at all.
 // After a chat completion has been handled, the share of the context window
 // it used goes to the debug log.
 class GroqAPI : public platform::URLConnection {
@@ -115,6 +117,9 @@ private:
     qint64 m_maxContextTokens = 8192;
     QVariant m_stop;
     platform::JSONItem m_messages;
+
+    // The kind of reply that answers the request in flight.
+    GroqReply::Kind m_expectedReply = GroqReply::Kind::ChatCompletion;
 
     QString m_host = kServiceHost;
     int m_port = -1;

@@ -22,6 +22,9 @@ using platform::DesktopListBox;
 
 namespace {
 
+const QString kUnusableReplyStatus = QStringLiteral("Unable to use Groq's reply.");
+const QString kUnusableReplyMessage = QStringLiteral("Unable to use Groq's reply: ");
+
 // The most of an error body a message box shows. An error page can run to
 // megabytes, and a box that lays all of it out freezes the window; its start
 // says what went wrong.
@@ -120,14 +123,17 @@ void LyricWorkflow::Groq_ErrorReceived(const QString &, int status, const QStrin
 
 void LyricWorkflow::Groq_ResponseReceived(const QString &kind, const platform::JSONItem &history)
 {
-    if (kind != QLatin1String("chat.completion"))
+    // The writer must never be left with a window stuck busy: a pending
+    // request ends with whatever reply comes, usable or not.
+    if (kind != QLatin1String("chat.completion")) {
+        if (m_window.mIsBusy())
+            EndFailedRequest(kUnusableReplyStatus, kUnusableReplyMessage + QStringLiteral("it is not a chat completion."));
         return;
+    }
     try {
         HandleAssistantResponse(m_window, ExtractAssistantContent(history));
     } catch (const std::exception &error) {
-        // The writer must never be left with a window stuck busy.
-        EndFailedRequest(QStringLiteral("Unable to use Groq's reply."),
-                         QStringLiteral("Unable to use Groq's reply: ") + QString::fromStdString(error.what()));
+        EndFailedRequest(kUnusableReplyStatus, kUnusableReplyMessage + QString::fromStdString(error.what()));
     }
 }
 
