@@ -33,6 +33,7 @@ struct ReplyCase {
     QString payload;
     QString historyAfter;
     QStringList log; // each line compared by its start
+    bool forModelList = false; // the reply answers GetAvailableModels()
 };
 
 void PrintTo(const ReplyCase &testCase, std::ostream *out)
@@ -96,7 +97,11 @@ std::vector<ReplyCase> replyCases()
         {"MissingUsageStillReplies", 200, completion(R"({"role":"assistant","content":"Rain on the glass"})", ""), kResponse,
          "chat.completion", 0, okHistory, okHistory, {}},
         {"ModelList", 200, modelList, kResponse, "available.models", 0,
-         R"([{"id":"openai/gpt-oss-120b"},{"id":"llama"}])", kHistoryBefore, {}},
+         R"([{"id":"openai/gpt-oss-120b"},{"id":"llama"}])", kHistoryBefore, {}, true},
+        unusable("ModelListForAChatRequest", modelList,
+                 "a model list does not answer the request for a chat completion"),
+        {"ChatCompletionForAModelListRequest", 200, ok, kError, QString(), 200, replyOf(ok), kHistoryBefore,
+         {kParsingError + "a chat completion does not answer the request for a model list"}, true},
     };
 }
 
@@ -109,14 +114,17 @@ TEST_P(ReplyTest, EndsInOneEventWithTheHistoryAndLogExpected)
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
     server.enqueue(HttpsTestServer::Reply::json(reply.status, reply.body));
 
-    groq.SendChatCompletionRequest();
+    if (reply.forModelList)
+        groq.GetAvailableModels();
+    else
+        groq.SendChatCompletionRequest();
 
     ASSERT_TRUE(waitForEvent());
     ASSERT_EQ(events.size(), 1u);
     const ClientEvent &event = events.front();
     EXPECT_EQ(event.signal, reply.signal);
     if (reply.signal == kError) {
-        EXPECT_EQ(event.kindOrUrl, groq.ChatCompletionsURL());
+        EXPECT_EQ(event.kindOrUrl, reply.forModelList ? groq.ModelsURL() : groq.ChatCompletionsURL());
         EXPECT_EQ(event.status, reply.eventStatus);
     } else {
         EXPECT_EQ(event.kindOrUrl, reply.kind);
