@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(client.events.size() == 1, "exactly one event per reply");
     const Event &event = client.events.front();
     const QString historyAfter = api.pMessages().ToString();
+    require(!body.contains(QChar(u'\0')) || event.error, "a body holding a NUL is refused");
     if (event.error) {
         require(event.kindOrUrl == kUrl && event.status == 200, "a refused reply names the request and status 200");
         require(event.payload == body, "a refused reply carries the body unchanged");
