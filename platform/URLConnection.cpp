@@ -23,9 +23,14 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
-bool holdsControlCharacter(const QString &value)
+// The name of the first header whose value holds a control character.
+std::optional<QString> unsafeHeaderName(const URLConnection::HeaderList &headers)
 {
-    return std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    for (const auto &[name, value] : headers) {
+        if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            return name;
+    }
+    return std::nullopt;
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -87,12 +92,10 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
 
     // Refused here, the request still ends the way every other one does: with
     // one event, after Send() has returned.
-    for (const auto &[name, value] : std::as_const(m_headers)) {
-        if (holdsControlCharacter(value)) {
-            m_deadlineMessage = unsafeHeaderReason(name);
-            m_deadline.start(0);
-            return;
-        }
+    if (const std::optional<QString> unsafe = unsafeHeaderName(m_headers)) {
+        m_deadlineMessage = unsafeHeaderReason(*unsafe);
+        m_deadline.start(0);
+        return;
     }
 
     QNetworkRequest request{m_url};

@@ -102,6 +102,14 @@ std::vector<ReplyCase> replyCases()
                  "a model list does not answer the request for a chat completion"),
         {"ChatCompletionForAModelListRequest", 200, ok, kError, QString(), 200, replyOf(ok), kHistoryBefore,
          {kParsingError + "a chat completion does not answer the request for a model list"}, true},
+        unusable("NulAfterTheReply", completion(R"({"role":"assistant","content":"x"})") + '\0' + "garbage",
+                 "JSON text holds a NUL character"),
+        {"TokensBeyondTheIntegerRange", 200,
+         completion(R"({"role":"assistant","content":"Rain on the glass"})", R"(,"usage":{"total_tokens":18446744073709551615})"),
+         kResponse, "chat.completion", 0, okHistory, okHistory, {}},
+        {"NegativeTokens", 200,
+         completion(R"({"role":"assistant","content":"Rain on the glass"})", R"(,"usage":{"total_tokens":-4096})"),
+         kResponse, "chat.completion", 0, okHistory, okHistory, {}},
     };
 }
 

@@ -95,6 +95,7 @@ TEST(JSONItemTest, WrongShapesRaiseTheJsonErrorAndMissingEntriesTheirOwn)
     const std::vector<ShapeCase> cases{
         {"not JSON", [] { JSONItem::Parse(QStringLiteral("<html>")); }, Raises::JSONError},
         {"cut-off JSON", [] { JSONItem::Parse(QStringLiteral(R"({"a":)")); }, Raises::JSONError},
+        {"NUL after JSON", [] { JSONItem::Parse(QStringLiteral(R"({"a":1})") + QChar(0) + u'x'); }, Raises::JSONError},
         {"member of an array", [&] { array.Value(QStringLiteral("a")); }, Raises::JSONError},
         {"lookup in an array", [&] { array.Lookup(QStringLiteral("a"), 0); }, Raises::JSONError},
         {"element of an object with members", [&] { object.ChildAt(0); }, Raises::JSONError},
