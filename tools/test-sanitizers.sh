@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the whole test suite a second time, with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, into ./build-asan, together with the fuzz
-# targets, and runs it all offscreen: the tests, then each fuzz target for a
-# short session with a fixed seed. Any sanitizer report or broken fuzz
-# property fails the run. Run after tools/install-deps.sh.
+# targets, and runs it all offscreen under CTest: the tests, and each fuzz
+# target for a short session with a fixed seed. Any sanitizer report or
+# broken fuzz property fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install-deps.sh
 
 cmake -S . -B build-asan \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
