@@ -131,7 +131,8 @@ void measureEndlessReply()
         reason = body;
     });
     groq.SendChatCompletionRequest();
-    QTest::qWaitFor([&] { return events == 1; }, 30000);
+    if (!QTest::qWaitFor([&] { return events == 1; }, 30000))
+        throw std::runtime_error("the first request got no answer");
 
     resetPeakMemory();
     const qint64 before = processMemoryKiB("VmRSS");
@@ -158,7 +159,8 @@ void measureErrorPage(const char *name, qint64 bytes)
     BoxCloser closer;
     qApp->installEventFilter(&closer);
     workflow::RequestOutline(window);
-    QTest::qWaitFor([&] { return closer.boxesClosed == 1 && !window.mIsBusy(); }, 30000);
+    if (!QTest::qWaitFor([&] { return closer.boxesClosed == 1 && !window.mIsBusy(); }, 30000))
+        throw std::runtime_error("the first request got no answer");
 
     QElapsedTimer clock;
     clock.start();
