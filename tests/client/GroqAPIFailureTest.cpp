@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "No reply within 0.3 seconds."},
         DeadlineCase{"SilenceForOneSecond", HttpsTestServer::Reply::silence(), std::chrono::seconds(1),
                      "No reply within 1 second."},
-        // Over ten seconds of bytes at one per 50 ms: never 0.5 s without progress.
+        // Ten seconds of body at a byte per 50 ms: never 0.5 s without progress.
         DeadlineCase{"TricklingReply",
                      HttpsTestServer::Reply::trickling(QByteArray(200, ' ') + "{}", std::chrono::milliseconds(50)),
                      std::chrono::milliseconds(500), "No reply within 0.5 seconds."}),

@@ -268,20 +268,21 @@ void HttpsTestServer::answer(QSslSocket *socket, const Reply &reply)
         return;
     }
     response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
-    response += reply.body;
-    if (reply.trickle.count() > 0)
-        trickle(socket, response, reply.trickle);
-    else
+    if (reply.trickle.count() > 0) {
         socket->write(response);
+        trickle(socket, reply.body, reply.trickle);
+        return;
+    }
+    socket->write(response + reply.body);
 }
 
 // The timers belong to the socket, so they stop when the client hangs up.
-void HttpsTestServer::trickle(QSslSocket *socket, const QByteArray &response, std::chrono::milliseconds pause)
+void HttpsTestServer::trickle(QSslSocket *socket, const QByteArray &body, std::chrono::milliseconds pause)
 {
     auto *timer = new QTimer(socket);
-    connect(timer, &QTimer::timeout, socket, [socket, timer, response, sent = qsizetype(0)]() mutable {
-        socket->write(response.mid(sent++, 1));
-        if (sent == response.size())
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent = qsizetype(0)]() mutable {
+        socket->write(body.mid(sent++, 1));
+        if (sent == body.size())
             timer->stop();
     });
     timer->start(pause);

@@ -53,7 +53,7 @@ public:
         Headers headers; // Content-Length is added
         std::chrono::milliseconds delay{0};
         bool answer = true; // false: the request is left without an answer
-        // When set, the whole response goes out one byte per pause.
+        // When set, the head goes out at once and the body one byte per pause.
         std::chrono::milliseconds trickle{0};
         // A chunked 200 body with no end: filler goes out for as long as the
         // client reads it, up to kEndlessBound bytes, then the body ends.
@@ -97,7 +97,7 @@ protected:
 private:
     void readRequests(QSslSocket *socket);
     void answer(QSslSocket *socket, const Reply &reply);
-    static void trickle(QSslSocket *socket, const QByteArray &response, std::chrono::milliseconds pause);
+    static void trickle(QSslSocket *socket, const QByteArray &body, std::chrono::milliseconds pause);
     static void streamEndlessly(QSslSocket *socket);
 
     Certificate m_certificate;
