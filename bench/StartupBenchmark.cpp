@@ -6,13 +6,14 @@
 //
 //   startup_benchmark [runs per kind, default 15]
 
+#include "PeakMemory.h"
+
 #include "main_window/winMain.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTimer>
@@ -29,19 +30,6 @@ const QString kBare = QStringLiteral("bare");
 const QString kQuillbrook = QStringLiteral("quillbrook");
 constexpr double kTargetRatio = 1.5;
 
-// The process's peak resident memory so far, in KiB (VmHWM).
-qint64 peakMemoryKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 // Watches for the first paint of a main window; once that frame is done it
 // prints "shown <peak KiB>" for the parent and ends the child.
 class ShownProbe : public QObject {
@@ -51,7 +39,7 @@ protected:
         if (!m_seen && event->type() == QEvent::Paint && qobject_cast<QMainWindow *>(watched)) {
             m_seen = true;
             QTimer::singleShot(0, this, [] {
-                std::printf("shown %lld\n", static_cast<long long>(peakMemoryKiB()));
+                std::printf("shown %lld\n", static_cast<long long>(processMemoryKiB()));
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

@@ -13,6 +13,12 @@ using platform::JSONItem;
 namespace {
 
 const QString kJsonMimeType = QStringLiteral("application/json");
+const QString kAuthorization = QStringLiteral("Authorization");
+
+QString replyKindName(GroqReply::Kind kind)
+{
+    return kind == GroqReply::Kind::ChatCompletion ? QStringLiteral("a chat completion") : QStringLiteral("a model list");
+}
 
 JSONItem chatMessage(const QString &role, const QString &content)
 {
@@ -39,7 +45,7 @@ JSONItem stopValue(const QVariant &stop)
 
 QString GroqAPI::InstallationAPIKey()
 {
-    return qEnvironmentVariable("GROQ_API_KEY");
+    return platform::trim(qEnvironmentVariable("GROQ_API_KEY"));
 }
 
 GroqAPI::GroqAPI(QObject *parent) : URLConnection(parent)
@@ -85,7 +91,15 @@ QString GroqAPI::ConstructRequestBody() const
 void GroqAPI::SetRequestHeaders()
 {
     SetRequestHeader(QStringLiteral("Content-Type"), kJsonMimeType);
-    SetRequestHeader(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_apiKey);
+    SetRequestHeader(kAuthorization, QStringLiteral("Bearer ") + m_apiKey);
+}
+
+// The key itself is never repeated: the reason may be shown and logged.
+QString GroqAPI::unsafeHeaderReason(const QString &name) const
+{
+    if (name.compare(kAuthorization, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("The API key holds a control character.");
+    return URLConnection::unsafeHeaderReason(name);
 }
 
 void GroqAPI::SendChatCompletionRequest()
@@ -93,12 +107,14 @@ void GroqAPI::SendChatCompletionRequest()
     const QString body = ConstructRequestBody();
     SetRequestHeaders();
     SetRequestContent(body, kJsonMimeType);
+    m_expectedReply = GroqReply::Kind::ChatCompletion;
     Send(QStringLiteral("POST"), ChatCompletionsURL(), m_timeout);
 }
 
 void GroqAPI::GetAvailableModels()
 {
     SetRequestHeaders();
+    m_expectedReply = GroqReply::Kind::ModelList;
     Send(QStringLiteral("GET"), ModelsURL(), m_timeout);
 }
 
@@ -138,6 +154,9 @@ void GroqAPI::HandleContentReceived(const QString &url, int status, const QStrin
     // unreadable reply; every other error leaves for the unhandled report.
     try {
         const GroqReply reply = GroqReply::Read(body);
+        if (reply.kind != m_expectedReply)
+            throw platform::JSONException(QStringLiteral("%1 does not answer the request for %2")
+                                              .arg(replyKindName(reply.kind), replyKindName(m_expectedReply)));
         if (reply.kind == GroqReply::Kind::ModelList) {
             emit ResponseReceived(QStringLiteral("available.models"), reply.payload);
             return;

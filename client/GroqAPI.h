@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/GroqReply.h"
 #include "platform/JSONItem.h"
 #include "platform/URLConnection.h"
 
@@ -18,8 +19,9 @@
 //    reply's message appended as its last entry, or "available.models" with
 //    the "data" array of a model list;
 //  - ErrorReceived(url, status, body): a status other than 200 with the body
-//    as received; 200 with the body for a reply that cannot be used; 0 with
-//    a short reason when no HTTP reply came at all.
+//    as received; 200 with the body for a reply that cannot be used or that
+//    does not answer the request sent (a model list for a chat request); 0
+//    with a short reason when no usable HTTP reply came at all.
 // After a chat completion has been handled, the share of the context window
 // it used goes to the debug log.
 class GroqAPI : public platform::URLConnection {
@@ -41,7 +43,8 @@ public:
     static constexpr std::chrono::milliseconds kDefaultTimeout = std::chrono::seconds(60);
 
     // The key the installation supplies, from the environment variable
-    // GROQ_API_KEY; empty when it is not set.
+    // GROQ_API_KEY without surrounding whitespace (a key pasted from a file
+    // often ends in a line break); empty when it is not set.
     static QString InstallationAPIKey();
 
     explicit GroqAPI(QObject *parent = nullptr);
@@ -86,12 +89,15 @@ public:
     QString ChatCompletionsURL() const;
     QString ModelsURL() const;
 
-    // How long a request may go without progress before it counts as failed.
+    // How long a request may take in all before it counts as failed.
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
 signals:
     void ResponseReceived(const QString &kind, const platform::JSONItem &data);
     void ErrorReceived(const QString &url, int status, const QString &body);
+
+protected:
+    QString unsafeHeaderReason(const QString &name) const override;
 
 private:
     QString ConstructRequestBody() const;
@@ -111,6 +117,9 @@ private:
     qint64 m_maxContextTokens = 8192;
     QVariant m_stop;
     platform::JSONItem m_messages;
+
+    // The kind of reply that answers the request in flight.
+    GroqReply::Kind m_expectedReply = GroqReply::Kind::ChatCompletion;
 
     QString m_host = kServiceHost;
     int m_port = -1;

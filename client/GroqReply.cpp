@@ -24,13 +24,15 @@ bool isTextOrNull(const JSONItem &value)
     return value.IsString() || value.IsNull();
 }
 
+// A count that is not a whole number from 0 up, in the integer range,
+// counts as missing: it cannot give a share of the context window.
 std::optional<qint64> totalTokens(const JSONItem &reply)
 {
     const JSONItem usage = reply.Lookup(QStringLiteral("usage"), nullptr);
     if (!usage.IsObject())
         return std::nullopt;
     const JSONItem total = usage.Lookup(QStringLiteral("total_tokens"), nullptr);
-    if (!total.IsInteger())
+    if (!total.IsInteger() || total.IntegerValue() < 0)
         return std::nullopt;
     return total.IntegerValue();
 }

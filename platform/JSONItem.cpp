@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace platform {
 
 namespace {
@@ -77,11 +79,29 @@ JSONItem JSONItem::Parse(const QString &text)
     const QString trimmed = trim(text);
     if (trimmed.isEmpty())
         return JSONItem();
+    // The parser takes a NUL for the end of the text and would accept
+    // whatever came before it.
+    if (trimmed.contains(QChar(0)))
+        throw JSONException(QStringLiteral("JSON text holds a NUL character"));
+    // Refused while parsing, before the tree gets any deeper.
+    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json &) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= kMaxNestingDepth)
+            throw JSONException(QStringLiteral("JSON nested deeper than %1 levels").arg(kMaxNestingDepth));
+        return true;
+    };
     try {
-        return JSONItem(Json::parse(utf8(trimmed)));
+        return JSONItem(Json::parse(utf8(trimmed), limitDepth));
     } catch (const nlohmann::json::exception &error) {
         throw JSONException(readableMessage(error));
     }
+}
+
+bool JSONItem::IsInteger() const
+{
+    if (m_value.is_number_unsigned())
+        return m_value.get<quint64>() <= static_cast<quint64>(std::numeric_limits<qint64>::max());
+    return m_value.is_number_integer();
 }
 
 int JSONItem::Count() const

@@ -44,6 +44,11 @@ class JSONItem {
 public:
     using Json = nlohmann::ordered_json;
 
+    // The deepest nesting of objects and arrays that Parse() accepts. Copying,
+    // writing and reading an item recurse once per level, so text from outside
+    // must not decide how deep that goes; real replies nest a handful of levels.
+    static constexpr int kMaxNestingDepth = 256;
+
     JSONItem();
     JSONItem(const QString &text);
     JSONItem(const char *text);
@@ -55,14 +60,17 @@ public:
     explicit JSONItem(Json value);
 
     // Parses JSON text. Surrounding whitespace is ignored and an empty text
-    // gives an empty object; anything else that is not JSON raises JSONException.
+    // gives an empty object; anything else that is not JSON, or that nests
+    // deeper than kMaxNestingDepth, raises JSONException. A NUL character is
+    // never part of JSON text, even after a complete value.
     static JSONItem Parse(const QString &text);
 
     bool IsNull() const { return m_value.is_null(); }
     bool IsObject() const { return m_value.is_object(); }
     bool IsArray() const { return m_value.is_array(); }
     bool IsString() const { return m_value.is_string(); }
-    bool IsInteger() const { return m_value.is_number_integer(); }
+    // An integer that IntegerValue() reads exactly: one in the 64-bit signed range.
+    bool IsInteger() const;
 
     // Members of an object or elements of an array; 0 for any other value.
     int Count() const;

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTimer>
+#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -20,14 +22,18 @@ namespace platform {
 //
 // Set the request headers and the content, then Send(): it returns at once,
 // and the outcome arrives later on the same thread as exactly one of
-// ContentReceived (any HTTP status, the body as text) or Error (no HTTP
-// reply at all: refused, name not found, certificate rejected, timed out).
+// ContentReceived (any HTTP status, the body as text) or Error (no usable
+// HTTP reply: refused, name not found, certificate rejected, timed out, a
+// body longer than kMaxContentBytes, a header value that cannot be sent).
 // Sending again while a request is in flight drops the earlier one without
 // an event.
 //
 // The server's certificate is always validated and no SSL error is ever
 // ignored. Redirects are not followed unless FollowRedirects is set, and
-// then only to an equally safe scheme.
+// then only within the origin (scheme, host and port) of the request: a
+// redirect anywhere else arrives as the redirect reply itself, with its
+// status and without a body (Qt does not keep the body of a redirect it was
+// asked to follow).
 class URLConnection : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool FollowRedirects READ FollowRedirects WRITE setFollowRedirects)
@@ -35,6 +41,10 @@ class URLConnection : public QObject {
 
 public:
     using HeaderList = QList<QPair<QString, QString>>;
+
+    // The longest body a reply may have. Past it the transfer is aborted, so
+    // a server cannot make the program hold more than this much of its reply.
+    static constexpr qint64 kMaxContentBytes = 4 * 1024 * 1024;
 
     explicit URLConnection(QObject *parent = nullptr);
     ~URLConnection() override;
@@ -47,7 +57,8 @@ public:
     // "Content-Type" header.
     void SetRequestContent(const QString &content, const QString &mimeType);
 
-    // The time-out is the longest the transfer may go without progress.
+    // The time-out is the longest the whole request may take, from the send
+    // to the last byte of the reply, however steadily the reply trickles in.
     void Send(const QString &method, const QString &url, std::chrono::milliseconds timeout);
 
     bool FollowRedirects() const { return m_followRedirects; }
@@ -64,8 +75,22 @@ signals:
     void ContentReceived(const QString &url, int httpStatus, const QString &content);
     void Error(const QString &url, const QString &message);
 
+protected:
+    // The reason a request fails with when the value of the named header
+    // holds a control character: such a value is never sent, as it could end
+    // the header line and start another.
+    virtual QString unsafeHeaderReason(const QString &name) const;
+
 private:
+    void onMetaDataChanged();
+    void onReadyRead();
+    void onRedirected(const QUrl &target);
     void onFinished();
+    // Takes what the reply has received so far, or fails the request when
+    // that would make the body too long; false once it has failed.
+    bool takeAvailableContent();
+    // Ends the request in flight with Error.
+    void fail(const QString &message);
     void dropReply();
 
     // Both made on first use: the TLS back end is costly to load, and a
@@ -77,7 +102,12 @@ private:
     bool m_followRedirects = false;
 
     QNetworkReply *m_reply = nullptr;
-    std::chrono::milliseconds m_timeout{0};
+    QUrl m_url;
+    QByteArray m_received;
+    // Fires when the request in flight has run out of time, or at once for a
+    // request refused before it went out; it then fails with the message.
+    QTimer m_deadline;
+    QString m_deadlineMessage;
 };
 
 } // namespace platform

@@ -11,9 +11,10 @@ packages=(
   nlohmann-json3-dev
   libenchant-2-dev hunspell-en-us
   libgtest-dev libbenchmark-dev
-  openssl ca-certificates
+  openssl libssl-dev ca-certificates
   xvfb xauth fonts-dejavu-core
   fonts-noto-color-emoji
+  clang lld libclang-rt-14-dev
 )
 
 missing=()

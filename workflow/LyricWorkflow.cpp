@@ -20,6 +20,28 @@
 using namespace workflow;
 using platform::DesktopListBox;
 
+namespace {
+
+const QString kUnusableReplyStatus = QStringLiteral("Unable to use Groq's reply.");
+const QString kUnusableReplyMessage = QStringLiteral("Unable to use Groq's reply: ");
+
+// The most of an error body a message box shows. An error page can run to
+// megabytes, and a box that lays all of it out freezes the window; its start
+// says what went wrong.
+constexpr qsizetype kShownBodyLength = 2000;
+
+QString shownBody(const QString &body)
+{
+    if (body.size() <= kShownBodyLength)
+        return body;
+    qsizetype length = kShownBodyLength;
+    if (body.at(length - 1).isHighSurrogate())
+        --length;
+    return body.left(length) + platform::kLineEnding + QStringLiteral("[The rest of the reply is left out.]");
+}
+
+} // namespace
+
 LyricWorkflow::LyricWorkflow(winMain &window)
     : QObject(&window)
     , m_window(window)
@@ -96,19 +118,22 @@ void LyricWorkflow::Groq_ErrorReceived(const QString &, int status, const QStrin
         return;
     }
     const QString statusText = QStringLiteral("Groq error ") + QString::number(status);
-    EndFailedRequest(statusText, statusText + platform::kLineEnding + body);
+    EndFailedRequest(statusText, statusText + platform::kLineEnding + shownBody(body));
 }
 
 void LyricWorkflow::Groq_ResponseReceived(const QString &kind, const platform::JSONItem &history)
 {
-    if (kind != QLatin1String("chat.completion"))
+    // The writer must never be left with a window stuck busy: a pending
+    // request ends with whatever reply comes, usable or not.
+    if (kind != QLatin1String("chat.completion")) {
+        if (m_window.mIsBusy())
+            EndFailedRequest(kUnusableReplyStatus, kUnusableReplyMessage + QStringLiteral("it is not a chat completion."));
         return;
+    }
     try {
         HandleAssistantResponse(m_window, ExtractAssistantContent(history));
     } catch (const std::exception &error) {
-        // The writer must never be left with a window stuck busy.
-        EndFailedRequest(QStringLiteral("Unable to use Groq's reply."),
-                         QStringLiteral("Unable to use Groq's reply: ") + QString::fromStdString(error.what()));
+        EndFailedRequest(kUnusableReplyStatus, kUnusableReplyMessage + QString::fromStdString(error.what()));
     }
 }
 

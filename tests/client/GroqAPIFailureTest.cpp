@@ -20,14 +20,15 @@ quint16 closedPort()
 // history as it was.
 class FailureTest : public GroqServerTest {
 protected:
-    void sendAndExpectOneError(int expectedStatus)
+    void sendAndExpectOneError(int expectedStatus, std::chrono::milliseconds timeout = std::chrono::seconds(5))
     {
         groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
         const QString history = groq.pMessages().ToString();
 
         groq.SendChatCompletionRequest();
 
-        ASSERT_TRUE(waitForEvent());
+        EXPECT_TRUE(events.empty()) << "the event comes after the send has returned";
+        ASSERT_TRUE(waitForEvent(timeout));
         ASSERT_EQ(events.size(), 1u);
         error = events.front();
         EXPECT_EQ(error.signal, QStringLiteral("ErrorReceived"));
@@ -46,12 +47,126 @@ TEST_F(FailureTest, RefusedConnectionIsStatusZeroWithAReason)
     EXPECT_EQ(error.payload, QStringLiteral("Connection refused"));
 }
 
-TEST_F(FailureTest, ServerThatNeverAnswersTimesOut)
+struct DeadlineCase {
+    const char *name;
+    HttpsTestServer::Reply reply;
+    std::chrono::milliseconds timeout;
+    QString reason;
+};
+
+class DeadlineTest : public FailureTest, public ::testing::WithParamInterface<DeadlineCase> {};
+
+// The time-out counts from the send, whatever the server sends meanwhile.
+TEST_P(DeadlineTest, EndsTheRequestWithNoReplyWithinTheTimeOut)
 {
-    server.enqueue(HttpsTestServer::Reply::silence());
-    groq.setRequestTimeout(std::chrono::milliseconds(300));
+    server.enqueue(GetParam().reply);
+    groq.setRequestTimeout(GetParam().timeout);
     sendAndExpectOneError(0);
-    EXPECT_EQ(error.payload, QStringLiteral("No reply within 0.3 seconds."));
+    EXPECT_EQ(error.payload, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, DeadlineTest,
+    ::testing::Values(
+        DeadlineCase{"Silence", HttpsTestServer::Reply::silence(), std::chrono::milliseconds(300),
+                     "No reply within 0.3 seconds."},
+        DeadlineCase{"SilenceForOneSecond", HttpsTestServer::Reply::silence(), std::chrono::seconds(1),
+                     "No reply within 1 second."},
+        // Ten seconds of body at a byte per 50 ms: never 0.5 s without progress.
+        DeadlineCase{"TricklingReply",
+                     HttpsTestServer::Reply::trickling(QByteArray(200, ' ') + "{}", std::chrono::milliseconds(50)),
+                     std::chrono::milliseconds(500), "No reply within 0.5 seconds."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct OversizeCase {
+    const char *name;
+    HttpsTestServer::Reply reply;
+};
+
+class OversizeTest : public FailureTest, public ::testing::WithParamInterface<OversizeCase> {};
+
+TEST_P(OversizeTest, IsAbortedAsTooLarge)
+{
+    server.enqueue(GetParam().reply);
+    sendAndExpectOneError(0, std::chrono::seconds(20));
+    EXPECT_EQ(error.payload, QStringLiteral("The reply was too large (over 4 MB)."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, OversizeTest,
+    ::testing::Values(
+        OversizeCase{"AnnouncedLength",
+                     HttpsTestServer::Reply::json(200, QByteArray(GroqAPI::kMaxContentBytes + 1, ' '))},
+        OversizeCase{"EndlessChunkedBody", HttpsTestServer::Reply::endlessChunked()},
+        OversizeCase{"EndlessErrorPage", [] {
+                         HttpsTestServer::Reply page = HttpsTestServer::Reply::endlessChunked();
+                         page.status = 502;
+                         return page;
+                     }()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GroqServerTest, AReplyAtTheSizeLimitIsRead)
+{
+    QByteArray reply = R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"x"},"finish_reason":"stop"}]})";
+    reply.append(GroqAPI::kMaxContentBytes - reply.size(), ' ');
+    server.enqueue(HttpsTestServer::Reply::json(200, reply));
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kindOrUrl, QStringLiteral("chat.completion"));
+}
+
+struct UnsafeHeaderCase {
+    const char *name;
+    QString header;
+    QString value;
+    QString reason;
+};
+
+class UnsafeHeaderTest : public FailureTest, public ::testing::WithParamInterface<UnsafeHeaderCase> {};
+
+// Sent, such a value could end its header line and start another.
+TEST_P(UnsafeHeaderTest, IsNeverSentAndTheReasonDoesNotRepeatIt)
+{
+    const UnsafeHeaderCase &header = GetParam();
+    if (header.header == QLatin1String("Authorization"))
+        groq.setAPIKey(header.value);
+    else
+        groq.SetRequestHeader(header.header, header.value);
+
+    sendAndExpectOneError(0);
+
+    EXPECT_EQ(error.payload, header.reason);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+const QString kKeyReason = QStringLiteral("The API key holds a control character.");
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, UnsafeHeaderTest,
+    ::testing::Values(
+        UnsafeHeaderCase{"KeyWithALineBreak", "Authorization", "abc\r\nX-Injected: yes", kKeyReason},
+        UnsafeHeaderCase{"KeyEndingInALineFeed", "Authorization", "abc\n", kKeyReason},
+        UnsafeHeaderCase{"KeyWithATab", "Authorization", "ab\tc", kKeyReason},
+        UnsafeHeaderCase{"KeyWithADelete", "Authorization", QStringLiteral("abc") + QChar(0x7f), kKeyReason},
+        UnsafeHeaderCase{"KeyWithANextLine", "Authorization", QStringLiteral("abc") + QChar(0x85), kKeyReason},
+        UnsafeHeaderCase{"OtherHeader", "X-Trace", "a\rb", R"(The "X-Trace" header holds a control character.)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GroqServerTest, AKeyWithoutControlCharactersGoesOutAsItIs)
+{
+    const QString key = QStringLiteral("sk-\u00e9t\u00e9 key");
+    server.enqueue(HttpsTestServer::Reply::json(200, "{}"));
+    groq.setAPIKey(key);
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.requests()[0].headerValues("Authorization"), QList<QByteArray>{"Bearer " + key.toUtf8()});
 }
 
 TEST_F(FailureTest, RedirectIsReportedAndNotFollowed)
@@ -65,6 +180,28 @@ TEST_F(FailureTest, RedirectIsReportedAndNotFollowed)
 
     EXPECT_EQ(error.payload, QStringLiteral(R"({"moved":true})"));
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// The key goes out with every request, so a redirect may not take it to
+// another server: within the origin it is followed, elsewhere it ends the
+// request as the redirect itself (Qt keeps no body of a redirect it was
+// asked to follow).
+TEST_F(FailureTest, FollowedRedirectsNeverLeaveTheOrigin)
+{
+    HttpsTestServer elsewhere;
+    HttpsTestServer::trustTestCA(groq);
+    groq.setFollowRedirects(true);
+    server.enqueue(HttpsTestServer::Reply::redirect(307, server.url(QStringLiteral("/again"))));
+    server.enqueue(HttpsTestServer::Reply::redirect(307, elsewhere.url(GroqAPI::kChatCompletionsPath)));
+    elsewhere.enqueue(HttpsTestServer::Reply::json(200, "{}"));
+
+    sendAndExpectOneError(307);
+
+    EXPECT_EQ(error.payload, QString());
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[1].path, "/again");
+    EXPECT_EQ(server.requests()[1].headerValues("Authorization"), QList<QByteArray>{"Bearer test-key"});
+    EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 TEST_F(FailureTest, UntrustedCertificateNeverSeesTheKey)

@@ -29,6 +29,22 @@ TEST(GroqAPITest, NewClientHoldsTheClassDefaultsAndAnEmptyHistory)
     EXPECT_EQ(groq.pMessages().Count(), 0);
 }
 
+// A key copied from a file often ends in a line break; inside, the key stays
+// as it is.
+TEST(GroqAPITest, InstallationKeyIsReadWithoutSurroundingWhitespace)
+{
+    const bool wasSet = qEnvironmentVariableIsSet("GROQ_API_KEY");
+    const QByteArray saved = qgetenv("GROQ_API_KEY");
+    qputenv("GROQ_API_KEY", " \tgsk-test\tkey\r\n");
+
+    EXPECT_EQ(GroqAPI::InstallationAPIKey(), QStringLiteral("gsk-test\tkey"));
+
+    if (wasSet)
+        qputenv("GROQ_API_KEY", saved);
+    else
+        qunsetenv("GROQ_API_KEY");
+}
+
 struct Call {
     QString role;
     QString content;

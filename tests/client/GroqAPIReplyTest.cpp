@@ -33,6 +33,7 @@ struct ReplyCase {
     QString payload;
     QString historyAfter;
     QStringList log; // each line compared by its start
+    bool forModelList = false; // the reply answers GetAvailableModels()
 };
 
 void PrintTo(const ReplyCase &testCase, std::ostream *out)
@@ -57,6 +58,7 @@ std::vector<ReplyCase> replyCases()
     const QByteArray unauthorized = R"({"error":{"message":"Invalid API Key","type":"invalid_request_error"}})";
     const QByteArray extraMembers = completion(R"({"role":"assistant","content":"x","reasoning":"think","tool_calls":[]})");
     const QByteArray twoChoices = R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"first"},"finish_reason":"length"},{"message":{"role":"assistant","content":"second"},"finish_reason":"stop"}],"usage":{"total_tokens":1000}})";
+    const QByteArray deepArrays = QByteArray("[").repeated(100000) + QByteArray("]").repeated(100000);
     const QByteArray modelList = R"({"object":"list","data":[{"id":"openai/gpt-oss-120b"},{"id":"llama"}]})";
 
     auto error = [&](const char *name, int status, const QByteArray &body, int eventStatus, QStringList log) {
@@ -80,6 +82,9 @@ std::vector<ReplyCase> replyCases()
                  R"("finish_reason" of the first choice is missing)"),
         unusable("RoleNotText", completion(R"({"role":7,"content":"x"})"), R"("role" of the message is missing or not text)"),
         unusable("MissingContent", completion(R"({"role":"assistant"})"), R"("content" of the message is missing or not text)"),
+        unusable("DeepNesting", R"({"a":)" + deepArrays + R"(,"b":0})", "JSON nested deeper than 256 levels"),
+        unusable("DeepNestingInChoices", R"({"object":"chat.completion","choices":[)" + deepArrays + "]}",
+                 "JSON nested deeper than 256 levels"),
         {"TwoChoicesTakeTheFirst", 200, twoChoices, kResponse, "chat.completion", 0,
          historyWith(R"({"role":"assistant","content":"first"})"), historyWith(R"({"role":"assistant","content":"first"})"),
          {kUsageLine + "12.20703125%"}},
@@ -92,7 +97,19 @@ std::vector<ReplyCase> replyCases()
         {"MissingUsageStillReplies", 200, completion(R"({"role":"assistant","content":"Rain on the glass"})", ""), kResponse,
          "chat.completion", 0, okHistory, okHistory, {}},
         {"ModelList", 200, modelList, kResponse, "available.models", 0,
-         R"([{"id":"openai/gpt-oss-120b"},{"id":"llama"}])", kHistoryBefore, {}},
+         R"([{"id":"openai/gpt-oss-120b"},{"id":"llama"}])", kHistoryBefore, {}, true},
+        unusable("ModelListForAChatRequest", modelList,
+                 "a model list does not answer the request for a chat completion"),
+        {"ChatCompletionForAModelListRequest", 200, ok, kError, QString(), 200, replyOf(ok), kHistoryBefore,
+         {kParsingError + "a chat completion does not answer the request for a model list"}, true},
+        unusable("NulAfterTheReply", completion(R"({"role":"assistant","content":"x"})") + '\0' + "garbage",
+                 "JSON text holds a NUL character"),
+        {"TokensBeyondTheIntegerRange", 200,
+         completion(R"({"role":"assistant","content":"Rain on the glass"})", R"(,"usage":{"total_tokens":18446744073709551615})"),
+         kResponse, "chat.completion", 0, okHistory, okHistory, {}},
+        {"NegativeTokens", 200,
+         completion(R"({"role":"assistant","content":"Rain on the glass"})", R"(,"usage":{"total_tokens":-4096})"),
+         kResponse, "chat.completion", 0, okHistory, okHistory, {}},
     };
 }
 
@@ -105,14 +122,17 @@ TEST_P(ReplyTest, EndsInOneEventWithTheHistoryAndLogExpected)
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
     server.enqueue(HttpsTestServer::Reply::json(reply.status, reply.body));
 
-    groq.SendChatCompletionRequest();
+    if (reply.forModelList)
+        groq.GetAvailableModels();
+    else
+        groq.SendChatCompletionRequest();
 
     ASSERT_TRUE(waitForEvent());
     ASSERT_EQ(events.size(), 1u);
     const ClientEvent &event = events.front();
     EXPECT_EQ(event.signal, reply.signal);
     if (reply.signal == kError) {
-        EXPECT_EQ(event.kindOrUrl, groq.ChatCompletionsURL());
+        EXPECT_EQ(event.kindOrUrl, reply.forModelList ? groq.ModelsURL() : groq.ChatCompletionsURL());
         EXPECT_EQ(event.status, reply.eventStatus);
     } else {
         EXPECT_EQ(event.kindOrUrl, reply.kind);

@@ -10,7 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
+#include <ostream>
 #include <vector>
+
+namespace {
+
+// A table case is shown by its `name`.
+template <typename Case>
+    requires requires(const Case &c) { { c.name } -> std::convertible_to<const char *>; }
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+} // namespace
 
 // One event of the client as its handler saw it.
 struct ClientEvent {

@@ -95,6 +95,7 @@ TEST(JSONItemTest, WrongShapesRaiseTheJsonErrorAndMissingEntriesTheirOwn)
     const std::vector<ShapeCase> cases{
         {"not JSON", [] { JSONItem::Parse(QStringLiteral("<html>")); }, Raises::JSONError},
         {"cut-off JSON", [] { JSONItem::Parse(QStringLiteral(R"({"a":)")); }, Raises::JSONError},
+        {"NUL after JSON", [] { JSONItem::Parse(QStringLiteral(R"({"a":1})") + QChar(0) + u'x'); }, Raises::JSONError},
         {"member of an array", [&] { array.Value(QStringLiteral("a")); }, Raises::JSONError},
         {"lookup in an array", [&] { array.Lookup(QStringLiteral("a"), 0); }, Raises::JSONError},
         {"element of an object with members", [&] { object.ChildAt(0); }, Raises::JSONError},
@@ -107,6 +108,41 @@ TEST(JSONItemTest, WrongShapesRaiseTheJsonErrorAndMissingEntriesTheirOwn)
     };
     for (const ShapeCase &shape : cases)
         EXPECT_EQ(outcome(shape.call), shape.raises) << shape.name;
+}
+
+// `depth` nested arrays, or objects when `open` is "{\"a\":", with an
+// integer at the bottom, between the given text before and after.
+QString nested(int depth, const QString &open, const QString &close, const QString &before = {},
+               const QString &after = {})
+{
+    return before + open.repeated(depth) + u'0' + close.repeated(depth) + after;
+}
+
+TEST(JSONItemTest, NestingBeyondTheLimitIsRefusedWithoutExhaustingTheStack)
+{
+    const int limit = JSONItem::kMaxNestingDepth;
+    const QString arrays = QStringLiteral("["), arraysEnd = QStringLiteral("]");
+    const QString objects = QStringLiteral(R"({"a":)"), objectsEnd = QStringLiteral("}");
+    struct DepthCase {
+        const char *name;
+        QString text;
+        bool accepted;
+    };
+    const std::vector<DepthCase> cases{
+        {"arrays at the limit", nested(limit, arrays, arraysEnd), true},
+        {"objects at the limit", nested(limit, objects, objectsEnd), true},
+        {"arrays one past the limit", nested(limit + 1, arrays, arraysEnd), false},
+        {"objects one past the limit", nested(limit + 1, objects, objectsEnd), false},
+        {"arrays 100000 deep inside an object",
+         nested(100000, arrays, arraysEnd, QStringLiteral(R"({"a":)"), QStringLiteral(R"(,"b":0})")), false},
+    };
+    for (const DepthCase &depth : cases) {
+        SCOPED_TRACE(depth.name);
+        if (depth.accepted)
+            EXPECT_EQ(JSONItem::Parse(depth.text).ToString(), depth.text);
+        else
+            EXPECT_THROW(JSONItem::Parse(depth.text), platform::JSONException);
+    }
 }
 
 TEST(JSONItemTest, LookupGivesTheMemberOrTheDefault)

@@ -1,5 +1,6 @@
 #include "HttpsTestServer.h"
 
+#include "platform/TlsLibrary.h"
 #include "platform/URLConnection.h"
 
 #include <QFile>
@@ -103,6 +104,7 @@ QByteArray reasonPhrase(int status)
     case 201: return "Created";
     case 204: return "No Content";
     case 302: return "Found";
+    case 307: return "Temporary Redirect";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
@@ -134,8 +136,30 @@ HttpsTestServer::Reply HttpsTestServer::Reply::silence()
     return reply;
 }
 
+HttpsTestServer::Reply HttpsTestServer::Reply::trickling(const QByteArray &body, std::chrono::milliseconds pause)
+{
+    Reply reply = json(200, body);
+    reply.trickle = pause;
+    return reply;
+}
+
+HttpsTestServer::Reply HttpsTestServer::Reply::endlessChunked()
+{
+    Reply reply = json(200, {});
+    reply.endless = true;
+    return reply;
+}
+
+HttpsTestServer::Reply HttpsTestServer::Reply::redirect(int status, const QString &location)
+{
+    Reply reply = json(status, R"({"moved":true})");
+    reply.headers.append({"Location", location.toUtf8()});
+    return reply;
+}
+
 HttpsTestServer::HttpsTestServer(Certificate certificate) : m_certificate(certificate)
 {
+    platform::KeepTlsLibraryStateUntilExit(); // before the certificates load the TLS library
     testCertificates(); // fail here, not in the middle of a handshake
     if (!listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("the test server cannot listen: " + errorString().toStdString());
@@ -238,7 +262,47 @@ void HttpsTestServer::answer(QSslSocket *socket, const Reply &reply)
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         response += name + ": " + value + "\r\n";
+    if (reply.endless) {
+        socket->write(response + "Transfer-Encoding: chunked\r\n\r\n");
+        streamEndlessly(socket);
+        return;
+    }
     response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
-    response += reply.body;
-    socket->write(response);
+    if (reply.trickle.count() > 0) {
+        socket->write(response);
+        trickle(socket, reply.body, reply.trickle);
+        return;
+    }
+    socket->write(response + reply.body);
+}
+
+// The timers belong to the socket, so they stop when the client hangs up.
+void HttpsTestServer::trickle(QSslSocket *socket, const QByteArray &body, std::chrono::milliseconds pause)
+{
+    auto *timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent = qsizetype(0)]() mutable {
+        socket->write(body.mid(sent++, 1));
+        if (sent == body.size())
+            timer->stop();
+    });
+    timer->start(pause);
+}
+
+void HttpsTestServer::streamEndlessly(QSslSocket *socket)
+{
+    static const QByteArray filler(64 * 1024, ' ');
+    static const QByteArray chunk = QByteArray::number(filler.size(), 16) + "\r\n" + filler + "\r\n";
+    auto *timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent = qint64(0)]() mutable {
+        // Only as fast as the client reads, like a real stream.
+        if (socket->bytesToWrite() + socket->encryptedBytesToWrite() > 4 * filler.size())
+            return;
+        socket->write(chunk);
+        sent += filler.size();
+        if (sent >= kEndlessBound) {
+            socket->write("0\r\n\r\n");
+            timer->stop();
+        }
+    });
+    timer->start(1);
 }

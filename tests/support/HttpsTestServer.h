@@ -53,10 +53,23 @@ public:
         Headers headers; // Content-Length is added
         std::chrono::milliseconds delay{0};
         bool answer = true; // false: the request is left without an answer
+        // When set, the head goes out at once and the body one byte per pause.
+        std::chrono::milliseconds trickle{0};
+        // A chunked 200 body with no end: filler goes out for as long as the
+        // client reads it, up to kEndlessBound bytes, then the body ends.
+        bool endless = false;
 
         static Reply json(int status, const QByteArray &body);
         static Reply silence();
+        static Reply trickling(const QByteArray &body, std::chrono::milliseconds pause);
+        static Reply endlessChunked();
+        // A redirect with the status and the Location header.
+        static Reply redirect(int status, const QString &location);
     };
+
+    // Where an endless body gives up, so that a client that never stops
+    // reading cannot keep a test running for ever.
+    static constexpr qint64 kEndlessBound = 64 * 1024 * 1024;
 
     enum class Certificate { IssuedByTestCA, SelfSigned };
 
@@ -84,6 +97,8 @@ protected:
 private:
     void readRequests(QSslSocket *socket);
     void answer(QSslSocket *socket, const Reply &reply);
+    static void trickle(QSslSocket *socket, const QByteArray &body, std::chrono::milliseconds pause);
+    static void streamEndlessly(QSslSocket *socket);
 
     Certificate m_certificate;
     std::vector<Request> m_requests;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopTextArea.h"
+#include "workflow/ButtonStates.h"
 #include "workflow/LyricRequests.h"
 
 namespace {
@@ -126,13 +127,26 @@ TEST_P(ErrorReceivedTest, EndsTheRequestAndTellsTheWriter)
     EXPECT_TRUE(window.btnThesaurus()->Enabled()) << "the buttons follow the selections again";
 }
 
+// An error page of any length opens a box of at most 2,000 characters of it.
+const QString kLeftOut = QStringLiteral("\n[The rest of the reply is left out.]");
+const QString kShownPage = QString(2000, u'a');
+const QString kEmoji = QStringLiteral("\U0001F600");
+
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ErrorReceivedTest,
     testing::Values(ErrorCase{"server error", 500, R"({"error":{"message":"boom"}})", "Groq error 500",
                               "Groq error 500\n{\"error\":{\"message\":\"boom\"}}", true},
                     ErrorCase{"unreadable body", 200, "<html>oops</html>", "Groq error 200",
                               "Groq error 200\n<html>oops</html>", true},
-                    ErrorCase{"no connection", 0, {}, "Unable to contact Groq.", "Unable to reach Groq: ", false}),
+                    ErrorCase{"no connection", 0, {}, "Unable to contact Groq.", "Unable to reach Groq: ", false},
+                    ErrorCase{"model list for a chat request", 200, R"({"object":"list","data":[]})", "Groq error 200",
+                              "Groq error 200\n{\"object\":\"list\",\"data\":[]}", true},
+                    ErrorCase{"page as long as a box shows", 502, kShownPage.toUtf8(), "Groq error 502",
+                              "Groq error 502\n" + kShownPage, true},
+                    ErrorCase{"longer page", 502, (kShownPage + QString(100000, u'b')).toUtf8(), "Groq error 502",
+                              "Groq error 502\n" + kShownPage + kLeftOut, true},
+                    ErrorCase{"page cut inside a character", 502, (kShownPage.chopped(1) + kEmoji + u'b').toUtf8(),
+                              "Groq error 502", "Groq error 502\n" + kShownPage.chopped(1) + kLeftOut, true}),
     NameFromWhat());
 
 TEST_F(ReplyTest, AReplyThatCannotBeHandledStillEndsTheRequest)
@@ -150,6 +164,43 @@ TEST_F(ReplyTest, AReplyThatCannotBeHandledStillEndsTheRequest)
     EXPECT_EQ(boxes[0].statusAtOpen, QStringLiteral("Unable to use Groq's reply."));
     EXPECT_EQ(window.mActiveRequest(), QString());
     EXPECT_TRUE(window.btnOutline()->Enabled());
+}
+
+// Whatever reply reaches a busy window ends its request; an idle window
+// ignores a reply it did not ask for.
+TEST_F(ReplyTest, AReplyOfAnotherKindEndsAPendingRequestOnly)
+{
+    const auto models = platform::JSONItem::Parse(QStringLiteral("[]"));
+    workflow::SetBusyState(window, false, QStringLiteral("Idle."));
+    emit window.Groq()->ResponseReceived(QStringLiteral("available.models"), models);
+    EXPECT_EQ(status(), QStringLiteral("Idle."));
+    EXPECT_TRUE(boxes.empty());
+
+    window.setMActiveRequest(QStringLiteral("outline"));
+    workflow::SetBusyState(window, true, QStringLiteral("Building a custom song map..."));
+    emit window.Groq()->ResponseReceived(QStringLiteral("available.models"), models);
+
+    EXPECT_FALSE(window.mIsBusy());
+    EXPECT_EQ(status(), QStringLiteral("Unable to use Groq's reply."));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Unable to use Groq's reply: it is not a chat completion."));
+    EXPECT_FALSE(boxes[0].busyAtOpen);
+    EXPECT_EQ(window.mActiveRequest(), QString());
+    EXPECT_TRUE(window.btnOutline()->Enabled());
+}
+
+TEST_F(ReplyTest, AKeyThatCannotBeSentEndsTheRequestIdle)
+{
+    window.Groq()->setAPIKey(QStringLiteral("gsk-key\r\nX-Injected: yes"));
+
+    workflow::SendPrompt(window, QStringLiteral("a prompt"), QStringLiteral("lines"), QStringLiteral("Working..."));
+    ASSERT_TRUE(waitUntilIdle());
+
+    EXPECT_EQ(status(), QStringLiteral("Unable to contact Groq."));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Unable to reach Groq: The API key holds a control character."));
+    EXPECT_EQ(window.mActiveRequest(), QString());
+    EXPECT_TRUE(server.requests().empty());
 }
 
 } // namespace
