@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -118,7 +119,10 @@ void DesktopTextArea::SetText(const QString &text)
     document()->setUndoRedoEnabled(true);
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
-    ensureCursorVisible();
+    // With the caret at the end, the view shows the end of the text. Only
+    // bringing the caret's line into view could stop a line short of the end
+    // of the scroll range, depending on how the line height divides the view.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     m_replacingText = false;
     notifyIfSelectionChanged();
 }

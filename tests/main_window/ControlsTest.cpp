@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTest>
@@ -290,6 +291,32 @@ TEST_F(TextAreaTest, ReplacingTheTextLeavesTheCaretAtTheEnd)
     area.SetText(QStringLiteral("Verse two"));
     EXPECT_EQ(changes.count(), 1) << "the caret did not move";
     EXPECT_EQ(area.Text(), "Verse two");
+}
+
+TEST_F(TextAreaTest, ReplacingLongTextScrollsToItsEnd)
+{
+    QStringList lines;
+    for (int i = 0; i < 60; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    const QString text = lines.join(platform::kLineEnding);
+
+    // Where the view stops depends on how the line height divides the
+    // viewport, so every height over more than two lines' worth is tried,
+    // with single and wider line spacing.
+    const int lineHeight = area.fontMetrics().lineSpacing();
+    for (const double spacing : {1.0, 1.2}) {
+        area.SetLineSpacing(spacing);
+        for (int height = 200; height < 200 + 3 * lineHeight; ++height) {
+            SCOPED_TRACE(testing::Message() << "spacing " << spacing << ", height " << height);
+            area.resize(300, height);
+            area.SetText(QString());
+            area.SetText(text);
+            const QScrollBar *scroll = area.verticalScrollBar();
+            ASSERT_GT(scroll->maximum(), 0);
+            EXPECT_EQ(scroll->value(), scroll->maximum());
+            EXPECT_TRUE(area.viewport()->rect().contains(area.cursorRect())) << "the caret is shown";
+        }
+    }
 }
 
 TEST_F(TextAreaTest, PositionsCountCharactersOfTheSameText)
