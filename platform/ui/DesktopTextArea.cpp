@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -104,7 +105,10 @@ void DesktopTextArea::SetText(const QString &text)
     document()->setUndoRedoEnabled(true);
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
-    ensureCursorVisible();
+    // With the caret at the end, the view shows the end of the text. Only
+    // bringing the caret's line into view could stop a line short of the end
+    // of the scroll range, depending on how the line height divides the view.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     m_replacingText = false;
     notifyIfSelectionChanged();
 }

@@ -25,7 +25,7 @@ public:
 
     QString Text() const;
     // Replaces the whole text and starts a new undo history; the caret ends
-    // after the last character with nothing selected, and the view scrolls to it.
+    // after the last character with nothing selected, and the view scrolls to the end.
     void SetText(const QString &text);
 
     QString SelectedText() const;

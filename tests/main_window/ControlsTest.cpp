@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -196,10 +197,25 @@ TEST_F(ListBoxTest, HandlersPaintEachHeaderAndCellBeforeItsText)
     const QPoint origin = list.viewport()->pos();
     const int lastColumnX = list.header()->sectionViewportPosition(2) + 10;
     EXPECT_EQ(image.pixelColor(list.header()->pos() + QPoint(lastColumnX, 3)), QColor(0xD2, 0xD2, 0xD2));
+
+    // Cell texts are left-aligned, so the right end of a cell shows its
+    // background whatever the glyphs of the font look like.
+    const QColor green(0xC1, 0xFF, 0xC1);
     const QRect row1 = list.visualRect(list.model()->index(1, 2));
     const QRect row2 = list.visualRect(list.model()->index(2, 2));
-    EXPECT_EQ(image.pixelColor(origin + QPoint(lastColumnX, row2.center().y())), QColor(0xC1, 0xFF, 0xC1));
-    EXPECT_NE(image.pixelColor(origin + QPoint(lastColumnX, row1.center().y())), QColor(0xC1, 0xFF, 0xC1));
+    ASSERT_LT(list.fontMetrics().horizontalAdvance(QStringLiteral("energy")), row2.width() / 2);
+    const int cellEndX = row2.right() - 2;
+    EXPECT_EQ(image.pixelColor(origin + QPoint(cellEndX, row2.center().y())), green);
+    EXPECT_NE(image.pixelColor(origin + QPoint(cellEndX, row1.center().y())), green);
+
+    // The text comes after the background: the green cell shows dark glyphs.
+    const QRect cell = row2.translated(origin);
+    bool textShown = false;
+    for (int y = cell.top(); y <= cell.bottom() && !textShown; ++y) {
+        for (int x = cell.left(); x <= cell.right() && !textShown; ++x)
+            textShown = qGray(image.pixel(x, y)) < 96;
+    }
+    EXPECT_TRUE(textShown);
 }
 
 TEST(CustomButton, PressedOnlyWhileEnabledAndNeverTakesFocus)
@@ -293,6 +309,32 @@ TEST_F(TextAreaTest, ReplacingTheTextLeavesTheCaretAtTheEnd)
     area.SetText(QStringLiteral("Verse two"));
     EXPECT_EQ(changes.count(), 1) << "the caret did not move";
     EXPECT_EQ(area.Text(), "Verse two");
+}
+
+TEST_F(TextAreaTest, ReplacingLongTextScrollsToItsEnd)
+{
+    QStringList lines;
+    for (int i = 0; i < 60; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    const QString text = lines.join(platform::kLineEnding);
+
+    // Where the view stops depends on how the line height divides the
+    // viewport, so every height over more than two lines' worth is tried,
+    // with single and wider line spacing.
+    const int lineHeight = area.fontMetrics().lineSpacing();
+    for (const double spacing : {1.0, 1.2}) {
+        area.SetLineSpacing(spacing);
+        for (int height = 200; height < 200 + 3 * lineHeight; ++height) {
+            SCOPED_TRACE(testing::Message() << "spacing " << spacing << ", height " << height);
+            area.resize(300, height);
+            area.SetText(QString());
+            area.SetText(text);
+            const QScrollBar *scroll = area.verticalScrollBar();
+            ASSERT_GT(scroll->maximum(), 0);
+            EXPECT_EQ(scroll->value(), scroll->maximum());
+            EXPECT_TRUE(area.viewport()->rect().contains(area.cursorRect())) << "the caret is shown";
+        }
+    }
 }
 
 TEST_F(TextAreaTest, PositionsCountCharactersOfTheSameText)
