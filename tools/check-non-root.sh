@@ -19,9 +19,10 @@ home=$(getent passwd "$user" | cut -d: -f6)
 work=$(runuser -u "$user" -- mktemp -d -p "$home")
 trap 'rm -rf "$work"' EXIT
 
-# The user's own copy of the source, as a clean clone holds it.
+# The user's own copy of the source, as a clean clone holds it (no build
+# folders, which may be large).
 runuser -u "$user" -- mkdir "$work/src"
-tar -C . --exclude=./build --exclude=./.git -cf - . | runuser -u "$user" -- tar -C "$work/src" -xf -
+tar -C . --exclude='./build*' --exclude=./.git -cf - . | runuser -u "$user" -- tar -C "$work/src" -xf -
 
 # Stand-ins for sudo and dpkg-query, each in a folder of its own put first
 # on the PATH: a sudo that records being called and refuses, one that records
