@@ -61,13 +61,13 @@ fail() {
   failures=$((failures + 1))
 }
 
-# check <case> <PATH> <expected exit status> <expected sudo calls> <expected texts...>
+# check <case> <package set> <PATH> <expected exit status> <expected sudo calls> <expected texts...>
 check() {
-  local what=$1 path=$2 want_status=$3 want_sudo=$4
-  shift 4
+  local what=$1 set=$2 path=$3 want_status=$4 want_sudo=$5
+  shift 5
   rm -f "$work/sudo-calls"
   local output status=0
-  output=$(as_user "$path" /bin/bash tools/install-deps.sh 2>&1) || status=$?
+  output=$(as_user "$path" /bin/bash tools/install-deps.sh "$set" 2>&1) || status=$?
   local sudo_calls
   sudo_calls=$(cat "$work/sudo-calls" 2>/dev/null || true)
   ((status == want_status)) || fail "$what: exit status $status, expected $want_status"
@@ -80,25 +80,32 @@ check() {
   echo "$output"
 }
 
-check "everything installed" "$stubs/refusing:$system_path" 0 "" \
+check "everything installed" tests "$stubs/refusing:$system_path" 0 "" \
   "Every package needed to build, run and test Quillbrook is installed."
-check "a package missing, sudo allowed" "$stubs/missing:$stubs/granting:$system_path" 0 \
+check "everything the program needs installed" program "$stubs/refusing:$system_path" 0 "" \
+  "Every package needed to build and run Quillbrook is installed."
+check "a package missing, sudo allowed" program "$stubs/missing:$stubs/granting:$system_path" 0 \
   "apt-get update -q
 apt-get install -y -q --no-install-recommends fonts-noto-color-emoji" \
-  "needs these Debian packages to build, run and test" "fonts-noto-color-emoji" "through sudo"
-check "a package missing, sudo refused" "$stubs/missing:$stubs/refusing:$system_path" 1 "apt-get update -q" \
+  "needs these Debian packages to build and run" "fonts-noto-color-emoji" "through sudo"
+check "a package missing, sudo refused" tests "$stubs/missing:$stubs/refusing:$system_path" 1 "apt-get update -q" \
   "apt-get install --no-install-recommends fonts-noto-color-emoji"
-check "a package missing, no sudo" "$stubs/missing:$stubs/bare" 1 "" \
+check "a package missing, no sudo" sanitizers "$stubs/missing:$stubs/bare" 1 "" \
   "sudo is not available" "apt-get install --no-install-recommends fonts-noto-color-emoji"
 
-# Building and starting the program (its start-up tests) as that user;
-# unoptimised, to keep this check short.
+# Building the program as that user the way tools/start.sh does, which
+# builds no test or benchmark; then starting it (its start-up tests, built
+# over the same folder).
 echo "--- build and start as $user:"
-if ! as_user "$system_path" /bin/bash -c '
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
-    cmake --build build -j"$(nproc)" --target Quillbrook startup_tests >/dev/null &&
+if ! as_user "$system_path" /bin/bash -c 'tools/build.sh program >/dev/null'; then
+  fail "building the program as $user"
+elif [[ ! -x "$work/src/build/Quillbrook" || -e "$work/src/build/tests" || -e "$work/src/build/bench" ]]; then
+  fail "tools/build.sh program built something besides the program, or not the program"
+elif ! as_user "$system_path" /bin/bash -c '
+    cmake -S . -B build -DQUILLBROOK_BUILD_TESTS=ON >/dev/null &&
+    cmake --build build -j"$(nproc)" --target startup_tests >/dev/null &&
     QT_QPA_PLATFORM=offscreen build/tests/shell/startup_tests --gtest_brief=1'; then
-  fail "building or starting the program as $user"
+  fail "starting the program as $user"
 fi
 
 if ((failures)); then

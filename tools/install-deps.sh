@@ -1,21 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need,
-# asking apt only when something is missing. Any user may run it: it checks
-# without root, and only installing needs root, through sudo for a user
-# other than root. Building and running the program never need root.
+# Installs the Debian packages that Quillbrook needs, asking apt only when
+# something is missing. Any user may run it: it checks without root, and only
+# installing needs root, through sudo for a user other than root. Building and
+# running the program never need root.
+#
+#   install-deps.sh [program|tests|sanitizers]
+#
+# program (the default): what building and running the program need;
+# tests: that and what the test suite and the benchmarks need;
+# sanitizers: that and the clang tool chain for the sanitizer build and the
+# fuzz targets.
 set -euo pipefail
 
-packages=(
+program_packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   nlohmann-json3-dev
+  libcurl4-openssl-dev libssl-dev ca-certificates
   libenchant-2-dev hunspell-en-us
-  libgtest-dev libbenchmark-dev
-  openssl libssl-dev ca-certificates
-  xvfb xauth fonts-dejavu-core
-  fonts-noto-color-emoji
-  clang lld libclang-rt-14-dev
+  fonts-dejavu-core fonts-noto-color-emoji
 )
+# The test server makes its certificates with the openssl command.
+test_packages=(libgtest-dev libbenchmark-dev openssl)
+sanitizer_packages=(clang lld libclang-rt-14-dev)
+
+case "${1:-program}" in
+  program)
+    packages=("${program_packages[@]}")
+    purpose="build and run"
+    ;;
+  tests)
+    packages=("${program_packages[@]}" "${test_packages[@]}")
+    purpose="build, run and test"
+    ;;
+  sanitizers)
+    packages=("${program_packages[@]}" "${test_packages[@]}" "${sanitizer_packages[@]}")
+    purpose="build, run and test (with the sanitizers and fuzz targets)"
+    ;;
+  *)
+    echo "usage: $0 [program|tests|sanitizers]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -25,11 +51,11 @@ for package in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
-  echo "Every package needed to build, run and test Quillbrook is installed."
+  echo "Every package needed to $purpose Quillbrook is installed."
   exit 0
 fi
 
-echo "Quillbrook needs these Debian packages to build, run and test, and they are missing:"
+echo "Quillbrook needs these Debian packages to $purpose, and they are missing:"
 echo "  ${missing[*]}"
 
 if ((EUID == 0)); then
