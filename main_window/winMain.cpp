@@ -3,6 +3,7 @@
 #include "client/GroqAPI.h"
 #include "main_window/winMainDesign.h"
 #include "platform/ui/Appearance.h"
+#include "platform/ui/DesignedContentArea.h"
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
@@ -67,7 +68,10 @@ void winMain::createClient()
 
 void winMain::createControls()
 {
-    auto *content = new QWidget(this);
+    auto *area = new DesignedContentArea(kDesignSize, this);
+    area->setObjectName(QStringLiteral("contentArea"));
+    setCentralWidget(area);
+    QWidget *content = area->content();
     content->setObjectName(QStringLiteral("content"));
     auto *layout = new EdgeLockLayout(kDesignSize, content);
 
@@ -78,7 +82,6 @@ void winMain::createControls()
         tabOrder.emplace_back(design.tabIndex, control);
     }
     setTabOrderByIndex(std::move(tabOrder));
-    setCentralWidget(content);
 }
 
 QObject *winMain::controlByName(const QString &name) const

@@ -9,11 +9,16 @@
 #include "platform/ui/DesktopTextField.h"
 #include "shell/MainMenuBar.h"
 
+#include "QtPrinters.h"
+#include "ShownPart.h"
+
 #include <QApplication>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -110,13 +115,42 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    QWidget &content() { return *window.centralWidget(); }
+    // The window's area below the menu bar, and the widget there that holds the controls.
+    QWidget &contentArea() { return *window.centralWidget(); }
+    QWidget &content() { return *window.lblHero()->parentWidget(); }
 
     // Resizes the window so that its content area, below the menu bar, gets that size.
     void resizeContent(QSize size)
     {
         window.resize(size.width(), size.height() + window.menuBar()->height());
-        QTRY_COMPARE(content().size(), size);
+        QTRY_COMPARE(contentArea().size(), size);
+        QApplication::processEvents();
+    }
+
+    // The bars that scroll the whole content, as opposed to those of single controls.
+    std::vector<QScrollBar *> contentScrollBars()
+    {
+        std::vector<QScrollBar *> bars;
+        for (QScrollBar *bar : contentArea().findChildren<QScrollBar *>()) {
+            if (!content().isAncestorOf(bar))
+                bars.push_back(bar);
+        }
+        return bars;
+    }
+
+    bool contentScrolls(Qt::Orientation orientation)
+    {
+        const std::vector<QScrollBar *> bars = contentScrollBars();
+        return std::any_of(bars.begin(), bars.end(), [orientation](QScrollBar *bar) {
+            return bar->orientation() == orientation && bar->isVisible() && bar->maximum() > 0;
+        });
+    }
+
+    // Scrolls the content to the far end of both bars.
+    void scrollToTheEnd()
+    {
+        for (QScrollBar *bar : contentScrollBars())
+            bar->setValue(bar->maximum());
     }
 
     QWidget *controlNamed(const char *name) { return content().findChild<QWidget *>(QString::fromUtf8(name)); }
@@ -177,7 +211,7 @@ TEST_F(MainWindowTest, CannotShrinkBelowTheMinimumContentSize)
 {
     window.resize(400, 300);
     QTest::qWait(20);
-    EXPECT_EQ(content().size(), QSize(960, 640));
+    EXPECT_EQ(contentArea().size(), QSize(960, 640));
 }
 
 TEST_F(MainWindowTest, ControlsHaveTheirDesignedKindGeometryTextAndFont)
@@ -219,11 +253,90 @@ TEST_F(MainWindowTest, LockedDistancesHoldWhenResized)
     EXPECT_EQ(window.btnSaveLyricsToFile()->geometry(), QRect(1360, 852, 220, 28));
     EXPECT_EQ(window.lblStatus()->geometry(), QRect(400, 20, 1160, 24));
     EXPECT_EQ(window.SeparatorLine1()->geometry(), QRect(389, 7, 3, 886));
+}
 
+TEST_F(MainWindowTest, ContentScrollsOnlyWhereTheAreaIsSmallerThanTheDesign)
+{
+    struct Case {
+        QSize area;
+        bool across; // scrolls from left to right
+        bool down;
+    };
+    const Case cases[] = {
+        {{1280, 780}, false, false},
+        {{1600, 900}, false, false},
+        {{1600, 700}, false, true},
+        {{1100, 900}, true, false},
+        {{960, 640}, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.area));
+        resizeContent(c.area);
+        EXPECT_EQ(contentScrolls(Qt::Horizontal), c.across);
+        EXPECT_EQ(contentScrolls(Qt::Vertical), c.down);
+
+        // The content fills the view, the area less its scroll bars, but
+        // never gets smaller than the design.
+        const QSize size = content().size();
+        const QSize view = content().parentWidget()->size();
+        EXPECT_EQ(size, view.expandedTo(kDesign));
+        if (!c.across && !c.down) {
+            EXPECT_EQ(size, c.area);
+        }
+        expectLockedDistances(size);
+    }
+    EXPECT_EQ(window.txtLyrics()->geometry(), QRect(780, 98, 480, 622));
+    EXPECT_EQ(window.btnCopyLyrics()->geometry(), QRect(780, 732, 220, 28));
+    EXPECT_EQ(window.SeparatorLine3()->geometry(), QRect(392, 62, 866, 3));
+}
+
+TEST_F(MainWindowTest, ContentFollowsTheWheelAndItsBackgroundFillsTheArea)
+{
     resizeContent({960, 640});
-    expectLockedDistances({960, 640});
-    EXPECT_EQ(window.txtLyrics()->geometry(), QRect(780, 98, 160, 482));
-    EXPECT_EQ(window.SeparatorLine3()->geometry(), QRect(392, 62, 546, 3));
+    const QPoint before = content().pos();
+    QWidget &hero = *window.lblHero();
+    const QPoint at = hero.rect().center();
+    QWheelEvent wheel(at, hero.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // As from the window system: only then does the label pass on what it does not use.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(&hero, &wheel);
+    EXPECT_LT(content().y(), before.y()) << "the content moves up as the wheel turns down";
+
+    scrollToTheEnd();
+    const QImage image = contentArea().grab().toImage();
+    const QRect bottomRight = window.btnSaveLyricsToFile()->geometry().translated(content().pos());
+    EXPECT_EQ(image.pixelColor(bottomRight.right() + 10, bottomRight.bottom() + 10), QColor(0xFF, 0xFF, 0xCA));
+}
+
+// Focus that the program moves to a control out of view brings it into
+// view; a click leaves the view where it is, so that a second click lands
+// where the first did.
+TEST_F(MainWindowTest, FocusMovedByTheProgramBringsItsControlIntoView)
+{
+    resizeContent({960, 640});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // As the workflow focuses the brief when a plan is asked for without one.
+    scrollToTheEnd();
+    platform::DesktopTextArea &brief = *window.txtIdea();
+    ASSERT_NE(shownPart(brief), brief.rect());
+    brief.SetFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &brief);
+    EXPECT_EQ(shownPart(brief), brief.rect());
+
+    // A click on the part of the suggestions list that shows.
+    scrollToTheEnd();
+    platform::DesktopListBox &suggestions = *window.lstSuggestions();
+    const QRect shown = shownPart(suggestions);
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_NE(shown, suggestions.rect());
+    const QPoint before = content().pos();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      suggestions.mapTo(&window, shown.center()));
+    EXPECT_EQ(QApplication::focusWidget(), &suggestions);
+    EXPECT_EQ(content().pos(), before);
 }
 
 TEST_F(MainWindowTest, FocusChainOfTheFocusableControlsFollowsTheTabIndices)

@@ -30,6 +30,7 @@ struct Screen {
 const Screen kScreens[] = {
     {{1920, 1080}, {1280, 780}, true},
     {{1366, 768}, {1280, kAsLargeAsFits}, true},
+    {{1280, 720}, {kAsLargeAsFits, kAsLargeAsFits}, true},
     {{1024, 600}, {kAsLargeAsFits, 640}, false},
 };
 

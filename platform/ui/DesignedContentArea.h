@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QSize>
+
+namespace platform {
+
+// The area of a window that holds its designed content. The content keeps
+// at least its design size: above it, it takes the area's whole size (its
+// layout then moves and stretches the controls locked to the far edges);
+// below it, it keeps its design and scrolls, with scroll bars and the wheel,
+// so that every control can still be reached and seen whole. Focus that the
+// keyboard or the program moves to a control out of view scrolls it into
+// view.
+class DesignedContentArea : public QScrollArea {
+    Q_OBJECT
+
+public:
+    explicit DesignedContentArea(QSize designSize, QWidget *parent = nullptr);
+
+    // The widget that holds the controls.
+    QWidget *content() const { return widget(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace platform
