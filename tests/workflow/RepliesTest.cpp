@@ -68,6 +68,50 @@ INSTANTIATE_TEST_SUITE_P(
                   "AI Suggestions", kSuggestionRows, {}, kThesaurusHeading}),
     NameFromWhat());
 
+// A writer's plan, perhaps worked on by hand, with its second row selected.
+const QStringList kPlan{"Verse|Set the scene|Low", "Chorus|Big hook|High"};
+
+struct SongMapReplyCase {
+    const char *what;
+    QString reply;
+    QStringList sections; // empty: the plan stays
+    QString status;
+};
+
+class SongMapReplyTest : public WorkflowTest, public testing::WithParamInterface<SongMapReplyCase> {};
+
+TEST_P(SongMapReplyTest, ReplacesThePlanOnlyWithRowsOfTheReply)
+{
+    const SongMapReplyCase &c = GetParam();
+    window.lstSections()->AddRow({"Verse", "Set the scene", "Low"});
+    window.lstSections()->AddRow({"Chorus", "Big hook", "High"});
+    window.lstSections()->SetSelectedRowIndex(1);
+    server.enqueue(chatReply(c.reply));
+
+    workflow::SendPrompt(window, QStringLiteral("a prompt"), QStringLiteral("outline"), QStringLiteral("Working..."));
+    ASSERT_TRUE(waitUntilIdle());
+
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(rowsOf(*window.lstSections()), c.sections.isEmpty() ? kPlan : c.sections);
+    EXPECT_EQ(window.lstSections()->SelectedRowIndex(), c.sections.isEmpty() ? 1 : 0);
+    EXPECT_EQ(window.mActiveRequest(), QString());
+    EXPECT_TRUE(window.btnRemoveSection()->Enabled()) << "the buttons follow the selection";
+    EXPECT_TRUE(boxes.empty());
+}
+
+const QString kNoSongMap = QStringLiteral("Groq's reply held no song map; the plan is unchanged.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SongMapReplyTest,
+    testing::Values(
+        SongMapReplyCase{"bordered markdown table",
+                         "| Section | Purpose | Energy |\n|---|---|---|\n| **Verse 1** | Set the scene | Low |\n",
+                         {}, kNoSongMap},
+        SongMapReplyCase{"bars and blank lines only", "|\r\n   | x | y\n\n||", {}, kNoSongMap},
+        SongMapReplyCase{"one line without its border", "| Section | Purpose |\nBridge | Turn | Half time",
+                         {"Bridge|Turn|Half time"}, "Song map updated."}),
+    NameFromWhat());
+
 using ReplyTest = WorkflowTest;
 
 TEST_F(ReplyTest, AnEmptyReplyOnlyEndsTheBusyState)
