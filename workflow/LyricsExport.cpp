@@ -10,6 +10,7 @@
 #include "platform/ui/SaveFileDialog.h"
 #include "shell/FileTypeGroup1.h"
 #include "workflow/ControlHooks.h"
+#include "workflow/ShownText.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,7 @@ void LyricsExport::SaveLyricsToFile()
         platform::MessageBox::show(QStringLiteral("Lyrics file saved: ")
                                    + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()));
     } catch (const platform::RuntimeException &error) {
-        platform::MessageBox::show(QStringLiteral("Unable to save LRC file: ") + error.message());
+        platform::MessageBox::show(QStringLiteral("Unable to save LRC file: ") + ShownReason(error.message()));
     }
 }
 
