@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +28,10 @@ const QString kNotAFile = QStringLiteral("This is a pipe or a socket, not a file
 const QString kFolderKeepsOthersFiles = QStringLiteral(
     "This folder lets only a file's owner replace it, and the existing file belongs to someone else. "
     "The existing file was left unchanged.");
+
+const QString kAccessListNotKept = QStringLiteral(
+    "The new file could not be given the access list of the existing file, and those it names would lose "
+    "access to it. The existing file was left unchanged.");
 
 QString systemReason(int error)
 {
@@ -108,6 +113,22 @@ void writeInPlace(const QString &path, const QByteArray &bytes)
     writeAll(file, bytes);
 }
 
+// The access list that lets users and groups beyond the owner and the
+// file's group at the file, in the system's own form.
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// Gives the new file the old one's access list, if it has one.
+bool keepAccessList(const QString &path, int descriptor)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const ssize_t size = ::getxattr(name.constData(), kAccessList, nullptr, 0);
+    if (size < 0)
+        return errno == ENODATA || errno == ENOTSUP;
+    QByteArray list(size, Qt::Uninitialized);
+    const ssize_t length = ::getxattr(name.constData(), kAccessList, list.data(), list.size());
+    return length >= 0 && ::fsetxattr(descriptor, kAccessList, list.constData(), length, 0) == 0;
+}
+
 // Gives the new file the old one's group and mode, so that nobody who could
 // use the old file is locked out of the new one, and its owner where the
 // writer may hand the file over (as root); otherwise the writer owns it.
@@ -168,6 +189,8 @@ void saveFileSafely(const QString &path, const QByteArray &bytes)
     const bool stickyRefusal = replacesAFile && stickyFolderForbidsReplacing(file, path, old);
     if (replacesAFile && !keepOwnership(file, old))
         throw RuntimeException(stickyRefusal ? kFolderKeepsOthersFiles : groupCannotBeKept(old.st_gid));
+    if (replacesAFile && !keepAccessList(path, file.handle()))
+        throw RuntimeException(kAccessListNotKept);
     writeAll(file, bytes);
     if (!file.commit()) {
         if (stickyRefusal)

@@ -25,6 +25,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -415,6 +416,58 @@ INSTANTIATE_TEST_SUITE_P(
                                   0664, kWriter},
                     OwnershipCase{"another user's file replaced by root", 0, {}, kWriter, kBand, 0640, kWriter}),
     NameFromWhat());
+
+// An access list in the system's own form (little-endian version 2 and
+// entries of tag, permissions and id) that lets a second user read the file.
+QByteArray accessListWithAReader(uint32_t reader)
+{
+    struct Entry {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    };
+    constexpr uint32_t kNoId = 0xffffffff;
+    const Entry entries[] = {{0x01, 6, kNoId}, {0x02, 4, reader}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}};
+    QByteArray list;
+    const auto append = [&list](uint32_t value, int bytes) {
+        for (int index = 0; index < bytes; ++index)
+            list.append(char((value >> (8 * index)) & 0xff));
+    };
+    append(2, 4);
+    for (const Entry &entry : entries) {
+        append(entry.tag, 2);
+        append(entry.permissions, 2);
+        append(entry.id, 4);
+    }
+    return list;
+}
+
+QByteArray accessListOf(const QString &path)
+{
+    char list[1024];
+    const ssize_t length = getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list, sizeof list);
+    return length < 0 ? QByteArray() : QByteArray(list, length);
+}
+
+TEST(SaveLyrics, ReplacingKeepsTheAccessList)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    const QByteArray list = accessListWithAReader(4242);
+    if (setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list.constData(), list.size(), 0) != 0)
+        GTEST_SKIP() << "no access lists here";
+    LyricWorkspace w;
+    w.lyrics().SetText("new words");
+    w.seams.nextSaveFileName = path;
+
+    w.window.btnSaveLyricsToFile()->click();
+
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
+    EXPECT_EQ(fileBytes(path), "new words");
+    EXPECT_EQ(accessListOf(path), list);
+    EXPECT_EQ(statusOf(path).st_mode & 07777, 0640u);
+}
 
 // Opens the reading end of a pipe after a while, so that a save that waits
 // for a reader ends and fails its test instead of hanging it.
