@@ -9,6 +9,7 @@
 #include "workflow/Prompts.h"
 #include "workflow/RequestKind.h"
 #include "workflow/SelectionReaders.h"
+#include "workflow/ShownText.h"
 
 #include <exception>
 
@@ -54,7 +55,8 @@ void SendPrompt(winMain &window, const QString &prompt, const QString &kind, con
     } catch (const std::exception &error) {
         // Whatever stopped the hand-over, the window must not stay busy.
         SetBusyState(window, false, QStringLiteral("Unable to contact Groq."));
-        platform::MessageBox::show(QStringLiteral("Unable to reach Groq: ") + QString::fromStdString(error.what()));
+        platform::MessageBox::show(QStringLiteral("Unable to reach Groq: ")
+                                   + ShownReason(QString::fromStdString(error.what())));
     }
 }
 

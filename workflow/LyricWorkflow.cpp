@@ -12,6 +12,7 @@
 #include "workflow/ControlHooks.h"
 #include "workflow/LyricRequests.h"
 #include "workflow/ReplyRouting.h"
+#include "workflow/ShownText.h"
 #include "workflow/SuggestionReplies.h"
 #include "workflow/WorkspaceSetup.h"
 
@@ -24,21 +25,6 @@ namespace {
 
 const QString kUnusableReplyStatus = QStringLiteral("Unable to use Groq's reply.");
 const QString kUnusableReplyMessage = QStringLiteral("Unable to use Groq's reply: ");
-
-// The most of an error body a message box shows. An error page can run to
-// megabytes, and a box that lays all of it out freezes the window; its start
-// says what went wrong.
-constexpr qsizetype kShownBodyLength = 2000;
-
-QString shownBody(const QString &body)
-{
-    if (body.size() <= kShownBodyLength)
-        return body;
-    qsizetype length = kShownBodyLength;
-    if (body.at(length - 1).isHighSurrogate())
-        --length;
-    return body.left(length) + platform::kLineEnding + QStringLiteral("[The rest of the reply is left out.]");
-}
 
 } // namespace
 
@@ -63,7 +49,8 @@ void LyricWorkflow::Opening()
         PrepareSystemPrompt(m_window);
         SetBusyState(m_window, false, QStringLiteral("Describe your vision and press Build Song Plan."));
     } catch (const platform::RuntimeException &error) {
-        platform::MessageBox::show(QStringLiteral("Unable to initialize the lyric lab: ") + error.message());
+        platform::MessageBox::show(QStringLiteral("Unable to initialize the lyric lab: ")
+                                   + ShownReason(error.message()));
     }
 }
 
@@ -114,11 +101,12 @@ void LyricWorkflow::Groq_ErrorReceived(const QString &, int status, const QStrin
 {
     // Status 0: no HTTP reply came at all, and the body says why.
     if (status == 0) {
-        EndFailedRequest(QStringLiteral("Unable to contact Groq."), QStringLiteral("Unable to reach Groq: ") + body);
+        EndFailedRequest(QStringLiteral("Unable to contact Groq."),
+                         QStringLiteral("Unable to reach Groq: ") + ShownReplyBody(body));
         return;
     }
     const QString statusText = QStringLiteral("Groq error ") + QString::number(status);
-    EndFailedRequest(statusText, statusText + platform::kLineEnding + shownBody(body));
+    EndFailedRequest(statusText, statusText + platform::kLineEnding + ShownReplyBody(body));
 }
 
 void LyricWorkflow::Groq_ResponseReceived(const QString &kind, const platform::JSONItem &history)
@@ -133,7 +121,8 @@ void LyricWorkflow::Groq_ResponseReceived(const QString &kind, const platform::J
     try {
         HandleAssistantResponse(m_window, ExtractAssistantContent(history));
     } catch (const std::exception &error) {
-        EndFailedRequest(kUnusableReplyStatus, kUnusableReplyMessage + QString::fromStdString(error.what()));
+        EndFailedRequest(kUnusableReplyStatus,
+                         kUnusableReplyMessage + ShownReason(QString::fromStdString(error.what())));
     }
 }
 

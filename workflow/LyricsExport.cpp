@@ -2,6 +2,7 @@
 
 #include "main_window/winMain.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSaving.h"
 #include "platform/Text.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DesktopLabel.h"
@@ -10,73 +11,12 @@
 #include "platform/ui/SaveFileDialog.h"
 #include "shell/FileTypeGroup1.h"
 #include "workflow/ControlHooks.h"
+#include "workflow/ShownText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace workflow {
-
-namespace {
-
-void requireSuccess(bool succeeded, const QFileDevice &file)
-{
-    if (!succeeded)
-        throw platform::RuntimeException(file.errorString());
-}
-
-// Writes every byte. A short write is retried with the rest, so that a disk
-// that fills up reports its own reason.
-void writeAll(QFileDevice &file, const QByteArray &bytes)
-{
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        requireSuccess(count > 0, file);
-        written += count;
-    }
-}
-
-const QString kFolderRefusesSafeSave = QStringLiteral(
-    "This folder does not allow a safe save, as no new file can be created in it. "
-    "The existing file was left unchanged.");
-
-// Opens the file for writing without changing it, to learn whether the file
-// itself would take the text.
-bool isWritableInPlace(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly);
-}
-
-void writeTextFile(const QString &path, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        // A device or the like is written in place: renaming a temporary
-        // file over it would replace the device itself.
-        QFile file(path);
-        requireSuccess(file.open(QIODevice::WriteOnly), file);
-        writeAll(file, bytes);
-        requireSuccess(file.flush(), file);
-        return;
-    }
-    // The whole text goes to a file beside the old one, which takes its
-    // place only once every byte is written: a failure leaves the old file
-    // as it was. Where the folder takes no new file, nothing is written, as
-    // writing over the old file directly would lose it to any failure.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (target.isFile() && isWritableInPlace(path))
-            throw platform::RuntimeException(kFolderRefusesSafeSave);
-        throw platform::RuntimeException(file.errorString());
-    }
-    writeAll(file, bytes);
-    requireSuccess(file.commit(), file);
-}
-
-} // namespace
 
 LyricsExport::LyricsExport(winMain &window, QObject *parent)
     : QObject(parent), m_window(window)
@@ -123,11 +63,11 @@ void LyricsExport::SaveLyricsToFile()
         return;
 
     try {
-        writeTextFile(*path, text);
+        platform::saveFileSafely(*path, text.toUtf8());
         platform::MessageBox::show(QStringLiteral("Lyrics file saved: ")
                                    + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()));
     } catch (const platform::RuntimeException &error) {
-        platform::MessageBox::show(QStringLiteral("Unable to save LRC file: ") + error.message());
+        platform::MessageBox::show(QStringLiteral("Unable to save LRC file: ") + ShownReason(error.message()));
     }
 }
 

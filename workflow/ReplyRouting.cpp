@@ -44,6 +44,10 @@ const Route &routeFor(const QString &kind)
     return kAnyOtherKind;
 }
 
+// A song-map reply from which no row could be read: the writer's plan,
+// possibly worked on by hand, is worth more than an empty map.
+const QString kNoSongMapStatus = QStringLiteral("Groq's reply held no song map; the plan is unchanged.");
+
 } // namespace
 
 QString ExtractAssistantContent(const platform::JSONItem &history)
@@ -69,9 +73,11 @@ void HandleAssistantResponse(winMain &window, const QString &reply)
     }
 
     const Route &route = routeFor(window.mActiveRequest());
+    QString status = route.finalStatus;
     switch (route.destination) {
     case Destination::SongMap:
-        HandleOutlineResponse(window, reply);
+        if (!HandleOutlineResponse(window, reply))
+            status = kNoSongMapStatus;
         break;
     case Destination::Variations:
         HandleVariationResponse(window, reply);
@@ -90,20 +96,23 @@ void HandleAssistantResponse(winMain &window, const QString &reply)
     if (route.isWordTool())
         window.setMWordToolHeading(QString());
     window.setMActiveRequest(QString());
-    SetBusyState(window, false, route.finalStatus);
+    SetBusyState(window, false, status);
 }
 
-void HandleOutlineResponse(winMain &window, const QString &reply)
+bool HandleOutlineResponse(winMain &window, const QString &reply)
 {
+    const QList<SectionRow> rows = ParseSongMap(reply);
+    if (rows.isEmpty())
+        return false;
     platform::DesktopListBox *sections = window.lstSections();
     if (!sections)
-        return;
+        return true;
     sections->RemoveAllRows();
-    for (const SectionRow &row : ParseSongMap(reply))
+    for (const SectionRow &row : rows)
         sections->AddRow({row.name, row.purpose, row.energy});
-    if (sections->LastRowIndex() >= 0)
-        sections->SetSelectedRowIndex(0);
+    sections->SetSelectedRowIndex(0);
     UpdateButtonStates(window);
+    return true;
 }
 
 } // namespace workflow

@@ -1,14 +1,16 @@
 // A reply text routed into the window for a pending request kind (the
 // first byte picks the kind): the window ends idle, a non-blank reply
-// clears the kind, a song-map reply fills the song map with the rows the parse promises
-// (a non-blank name, trimmed cells without line breaks or bars), a
-// suggestions reply fills the suggestions with non-empty trimmed lines, and
-// neither touches the other list.
+// clears the kind, a song-map reply that gives rows replaces the song map
+// with the rows the parse promises (a non-blank name, trimmed cells without
+// line breaks or bars) while one that gives none leaves the map and its
+// selection as they were, a suggestions reply fills the suggestions with
+// non-empty trimmed lines, and neither touches the other list.
 
 #include "FuzzCheck.h"
 
 #include "main_window/winMain.h"
 #include "platform/Text.h"
+#include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/MessageBox.h"
 #include "workflow/ButtonStates.h"
@@ -58,9 +60,17 @@ void requireFirstRowSelected(const DesktopListBox &list)
             "the first row is selected when there is one, none otherwise");
 }
 
-void checkSongMap(const DesktopListBox &sections, const QString &reply)
+void checkSongMap(const winMain &window, const QList<QStringList> &sectionsBefore, const QString &reply)
 {
+    const DesktopListBox &sections = *window.lstSections();
     const QList<SectionRow> parsed = workflow::ParseSongMap(reply);
+    if (parsed.isEmpty()) {
+        require(rowsOf(sections) == sectionsBefore && sections.SelectedRowIndex() == 1,
+                "a reply without rows leaves the song map and its selection");
+        require(window.lblStatus()->Text() != QLatin1String("Song map updated."),
+                "a reply without rows does not claim to update the song map");
+        return;
+    }
     require(asCells(parsed) == rowsOf(sections), "the song map holds the parsed rows");
     for (const SectionRow &row : parsed) {
         require(!row.name.isEmpty(), "a song-map row has a name");
@@ -108,9 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString reply = bodyText(data + 1, size - 1);
     DesktopListBox &sections = *window.lstSections();
     DesktopListBox &suggestions = *window.lstSuggestions();
-    // Each input starts from one section and one suggestion.
+    // Each input starts from two sections, the second selected, and one suggestion.
     sections.RemoveAllRows();
     sections.AddRow({QStringLiteral("Verse"), QStringLiteral("Set the scene"), QStringLiteral("Low")});
+    sections.AddRow({QStringLiteral("Chorus"), QStringLiteral("Big hook"), QStringLiteral("High")});
+    sections.SetSelectedRowIndex(1);
     suggestions.RemoveAllRows();
     suggestions.AddRow({QStringLiteral("Rain on the glass")});
     const QList<QStringList> sectionsBefore = rowsOf(sections);
@@ -128,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     require(window.mActiveRequest().isEmpty(), "a reply handed on clears the pending request kind");
     if (kind == kKinds[0]) {
-        checkSongMap(sections, reply);
+        checkSongMap(window, sectionsBefore, reply);
         require(rowsOf(suggestions) == suggestionsBefore, "a song-map reply leaves the suggestions");
     } else {
         checkSuggestions(suggestions, reply);

@@ -10,12 +10,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <grp.h>
+#include <mutex>
+#include <optional>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -132,25 +145,64 @@ TEST(SaveLyrics, ReplacesALongerFileWhole)
     EXPECT_EQ(fileBytes(path), "short");
 }
 
-// Makes this thread's file access that of an unprivileged user, so that
-// permission bits hold even when the tests run as root.
+constexpr uid_t kNobody = 65534;
+
+// Makes this thread's file access that of an unprivileged user, with the
+// primary group and the other groups given, so that permission bits hold
+// even when the tests run as root. The ids need no entry in the system's
+// user and group lists.
 class UnprivilegedFileAccess {
 public:
-    UnprivilegedFileAccess()
+    explicit UnprivilegedFileAccess(uid_t user = kNobody, gid_t group = kNobody, std::vector<gid_t> groups = {})
     {
-        if (geteuid() == 0) {
-            setfsgid(65534);
-            setfsuid(65534);
-        }
+        if (geteuid() != 0)
+            return;
+        m_rootGroups.resize(std::max(getgroups(0, nullptr), 0));
+        m_rootGroups.resize(std::max(getgroups(int(m_rootGroups.size()), m_rootGroups.data()), 0));
+        setgroups(groups.size(), groups.data());
+        setfsgid(group);
+        setfsuid(user);
     }
     ~UnprivilegedFileAccess()
     {
-        if (geteuid() == 0) {
-            setfsuid(0);
-            setfsgid(0);
-        }
+        if (geteuid() != 0)
+            return;
+        setfsuid(0);
+        setfsgid(0);
+        setgroups(m_rootGroups.size(), m_rootGroups.data());
     }
+
+private:
+    std::vector<gid_t> m_rootGroups;
 };
+
+// A group id that names no group here, so that a message shows it as a number.
+gid_t unlistedGroup()
+{
+    gid_t group = 4444;
+    while (getgrgid(group))
+        ++group;
+    return group;
+}
+
+const gid_t kStrangers = unlistedGroup();
+
+void setOwner(const QString &path, uid_t user, gid_t group)
+{
+    ASSERT_EQ(chown(QFile::encodeName(path).constData(), user, group), 0) << path.toStdString();
+}
+
+void setMode(const QString &path, mode_t mode)
+{
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status {};
+    stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
 
 // Makes every write beyond the limit fail, as on a full disk.
 class FileSizeLimit {
@@ -195,6 +247,13 @@ QString writableFileInAFolderThatTakesNoNewFile(const QDir &folder)
 
 const QString kNoSafeSave = QStringLiteral("This folder does not allow a safe save, as no new file can be "
                                            "created in it. The existing file was left unchanged.");
+const QString kGroupNotKept = QStringLiteral("The existing file belongs to the group \"%1\", which you are not a "
+                                             "member of: a new file could not keep that group, and its members "
+                                             "would lose access to it. The existing file was left unchanged.")
+                                  .arg(kStrangers);
+const QString kOthersFileInStickyFolder = QStringLiteral(
+    "This folder lets only a file's owner replace it, and the existing file belongs to someone else. "
+    "The existing file was left unchanged.");
 
 struct FailureCase {
     const char *what;
@@ -204,12 +263,16 @@ struct FailureCase {
     std::function<std::shared_ptr<void>()> during = [] { return nullptr; };
     // The reason shown, where one particular reason is due.
     QString reason = QString();
+    // The place can only be made as root.
+    bool needsRoot = false;
 };
 
 class SaveFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(SaveFailureTest, ReportsAndKeepsTheOldFile)
 {
+    if (GetParam().needsRoot && geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users";
     QTemporaryDir temporary;
     QDir folder(temporary.path());
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -265,7 +328,241 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QDir &folder) {
                         folder.mkdir("album");
                         return folder.filePath("album");
-                    }}),
+                    }},
+        // A new file of the writer's own group would shut the old file's
+        // group out without a word.
+        FailureCase{"file of a group the writer is not in",
+                    [](const QDir &folder) {
+                        const QString path = folder.filePath("song.txt");
+                        setOwner(folder.path(), kNobody, kNobody);
+                        setOwner(path, kNobody, kStrangers);
+                        setMode(path, 0660);
+                        return path;
+                    },
+                    [] { return std::make_shared<UnprivilegedFileAccess>(); }, kGroupNotKept, true},
+        FailureCase{"another user's file of the writer's group in a sticky folder",
+                    [](const QDir &folder) {
+                        const QString path = folder.filePath("song.txt");
+                        setMode(folder.path(), 01777);
+                        setOwner(path, 0, kNobody);
+                        setMode(path, 0666);
+                        return path;
+                    },
+                    [] { return std::make_shared<UnprivilegedFileAccess>(); }, kOthersFileInStickyFolder, true},
+        FailureCase{"another user's file of another group in a sticky folder",
+                    [](const QDir &folder) {
+                        setMode(folder.path(), 01777);
+                        setMode(folder.filePath("song.txt"), 0666);
+                        return folder.filePath("song.txt");
+                    },
+                    [] { return std::make_shared<UnprivilegedFileAccess>(); }, kOthersFileInStickyFolder, true}),
+    NameFromWhat());
+
+// Who may use the old file may use the new one: replacing a file keeps its
+// group and mode, and its owner where the writer may hand it over.
+struct OwnershipCase {
+    const char *what;
+    // The writer; root when the user is 0.
+    uid_t user;
+    std::vector<gid_t> otherGroups;
+    uid_t oldOwner;
+    gid_t oldGroup;
+    mode_t oldMode;
+    uid_t newOwner;
+};
+
+class ReplacementOwnershipTest : public testing::TestWithParam<OwnershipCase> {};
+
+TEST_P(ReplacementOwnershipTest, KeepsGroupAndMode)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users";
+    const OwnershipCase &c = GetParam();
+    QTemporaryDir temporary;
+    const QString path = QDir(temporary.path()).filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    setOwner(path, c.oldOwner, c.oldGroup);
+    setMode(path, c.oldMode);
+    if (c.user != 0)
+        setOwner(temporary.path(), c.user, c.user);
+    LyricWorkspace w;
+    w.lyrics().SetText("new words");
+    w.seams.nextSaveFileName = path;
+    {
+        std::optional<UnprivilegedFileAccess> writer;
+        if (c.user != 0)
+            writer.emplace(c.user, c.user, c.otherGroups);
+        w.window.btnSaveLyricsToFile()->click();
+    }
+
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
+    EXPECT_EQ(fileBytes(path), "new words");
+    const struct stat saved = statusOf(path);
+    EXPECT_EQ(saved.st_uid, c.newOwner);
+    EXPECT_EQ(saved.st_gid, c.oldGroup);
+    EXPECT_EQ(saved.st_mode & 07777, c.oldMode);
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.txt"});
+}
+
+constexpr uid_t kWriter = 4242;
+constexpr uid_t kBandmate = 4545;
+constexpr gid_t kBand = 4343;
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, ReplacementOwnershipTest,
+    testing::Values(OwnershipCase{"the writer's file of a group the writer is in", kWriter, {kBand}, kWriter, kBand,
+                                  0660, kWriter},
+                    OwnershipCase{"a bandmate's file in the writer's folder", kWriter, {kBand}, kBandmate, kBand,
+                                  0664, kWriter},
+                    OwnershipCase{"another user's file replaced by root", 0, {}, kWriter, kBand, 0640, kWriter}),
+    NameFromWhat());
+
+// An access list in the system's own form (little-endian version 2 and
+// entries of tag, permissions and id) that lets a second user read the file.
+QByteArray accessListWithAReader(uint32_t reader)
+{
+    struct Entry {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    };
+    constexpr uint32_t kNoId = 0xffffffff;
+    const Entry entries[] = {{0x01, 6, kNoId}, {0x02, 4, reader}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}};
+    QByteArray list;
+    const auto append = [&list](uint32_t value, int bytes) {
+        for (int index = 0; index < bytes; ++index)
+            list.append(char((value >> (8 * index)) & 0xff));
+    };
+    append(2, 4);
+    for (const Entry &entry : entries) {
+        append(entry.tag, 2);
+        append(entry.permissions, 2);
+        append(entry.id, 4);
+    }
+    return list;
+}
+
+QByteArray accessListOf(const QString &path)
+{
+    char list[1024];
+    const ssize_t length = getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list, sizeof list);
+    return length < 0 ? QByteArray() : QByteArray(list, length);
+}
+
+TEST(SaveLyrics, ReplacingKeepsTheAccessList)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    const QByteArray list = accessListWithAReader(4242);
+    if (setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list.constData(), list.size(), 0) != 0)
+        GTEST_SKIP() << "no access lists here";
+    LyricWorkspace w;
+    w.lyrics().SetText("new words");
+    w.seams.nextSaveFileName = path;
+
+    w.window.btnSaveLyricsToFile()->click();
+
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
+    EXPECT_EQ(fileBytes(path), "new words");
+    EXPECT_EQ(accessListOf(path), list);
+    EXPECT_EQ(statusOf(path).st_mode & 07777, 0640u);
+}
+
+// Opens the reading end of a pipe after a while, so that a save that waits
+// for a reader ends and fails its test instead of hanging it.
+class PipeReaderLater {
+public:
+    explicit PipeReaderLater(const QString &path)
+        : m_thread([this, name = QFile::encodeName(path)] {
+            std::unique_lock lock(m_mutex);
+            if (m_stopped.wait_for(lock, std::chrono::seconds(3), [this] { return m_stop; }))
+                return;
+            const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+            if (reader < 0)
+                return;
+            // Drain until the writer is gone.
+            char buffer[4096];
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                const ssize_t count = ::read(reader, buffer, sizeof buffer);
+                if (count == 0)
+                    break;
+                if (count < 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::close(reader);
+        })
+    {
+    }
+    ~PipeReaderLater()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_stopped.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_stopped;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+struct SpecialFileCase {
+    const char *what;
+    // Makes the file at the path, or gives false.
+    std::function<bool(const QString &path)> make;
+    mode_t type;
+};
+
+class SpecialFileTest : public testing::TestWithParam<SpecialFileCase> {};
+
+TEST_P(SpecialFileTest, IsRefusedWithoutWaiting)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("special");
+    ASSERT_TRUE(GetParam().make(path));
+    LyricWorkspace w;
+    w.lyrics().SetText("words");
+    w.seams.nextSaveFileName = path;
+    {
+        PipeReaderLater guard(path);
+        w.window.btnSaveLyricsToFile()->click();
+    }
+
+    EXPECT_EQ(w.seams.messageBoxes,
+              QStringList{kSaveFailed + "This is a pipe or a socket, not a file. Nothing was written to it."});
+    EXPECT_EQ(statusOf(path).st_mode & S_IFMT, GetParam().type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFileTest,
+    testing::Values(SpecialFileCase{"named pipe",
+                                    [](const QString &path) {
+                                        return mkfifo(QFile::encodeName(path).constData(), 0666) == 0;
+                                    },
+                                    S_IFIFO},
+                    SpecialFileCase{"socket",
+                                    [](const QString &path) {
+                                        sockaddr_un address{};
+                                        address.sun_family = AF_UNIX;
+                                        const QByteArray name = QFile::encodeName(path);
+                                        if (name.size() >= qsizetype(sizeof address.sun_path))
+                                            return false;
+                                        std::memcpy(address.sun_path, name.constData(), name.size());
+                                        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+                                        const bool bound = listener >= 0
+                                            && bind(listener, reinterpret_cast<sockaddr *>(&address),
+                                                    sizeof address) == 0;
+                                        if (listener >= 0)
+                                            close(listener);
+                                        return bound;
+                                    },
+                                    S_IFSOCK}),
     NameFromWhat());
 
 // A device is written in place, never replaced by a regular file. As root

@@ -68,6 +68,50 @@ INSTANTIATE_TEST_SUITE_P(
                   "AI Suggestions", kSuggestionRows, {}, kThesaurusHeading}),
     NameFromWhat());
 
+// A writer's plan, perhaps worked on by hand, with its second row selected.
+const QStringList kPlan{"Verse|Set the scene|Low", "Chorus|Big hook|High"};
+
+struct SongMapReplyCase {
+    const char *what;
+    QString reply;
+    QStringList sections; // empty: the plan stays
+    QString status;
+};
+
+class SongMapReplyTest : public WorkflowTest, public testing::WithParamInterface<SongMapReplyCase> {};
+
+TEST_P(SongMapReplyTest, ReplacesThePlanOnlyWithRowsOfTheReply)
+{
+    const SongMapReplyCase &c = GetParam();
+    window.lstSections()->AddRow({"Verse", "Set the scene", "Low"});
+    window.lstSections()->AddRow({"Chorus", "Big hook", "High"});
+    window.lstSections()->SetSelectedRowIndex(1);
+    server.enqueue(chatReply(c.reply));
+
+    workflow::SendPrompt(window, QStringLiteral("a prompt"), QStringLiteral("outline"), QStringLiteral("Working..."));
+    ASSERT_TRUE(waitUntilIdle());
+
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(rowsOf(*window.lstSections()), c.sections.isEmpty() ? kPlan : c.sections);
+    EXPECT_EQ(window.lstSections()->SelectedRowIndex(), c.sections.isEmpty() ? 1 : 0);
+    EXPECT_EQ(window.mActiveRequest(), QString());
+    EXPECT_TRUE(window.btnRemoveSection()->Enabled()) << "the buttons follow the selection";
+    EXPECT_TRUE(boxes.empty());
+}
+
+const QString kNoSongMap = QStringLiteral("Groq's reply held no song map; the plan is unchanged.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SongMapReplyTest,
+    testing::Values(
+        SongMapReplyCase{"bordered markdown table",
+                         "| Section | Purpose | Energy |\n|---|---|---|\n| **Verse 1** | Set the scene | Low |\n",
+                         {}, kNoSongMap},
+        SongMapReplyCase{"bars and blank lines only", "|\r\n   | x | y\n\n||", {}, kNoSongMap},
+        SongMapReplyCase{"one line without its border", "| Section | Purpose |\nBridge | Turn | Half time",
+                         {"Bridge|Turn|Half time"}, "Song map updated."}),
+    NameFromWhat());
+
 using ReplyTest = WorkflowTest;
 
 TEST_F(ReplyTest, AnEmptyReplyOnlyEndsTheBusyState)
@@ -91,6 +135,9 @@ struct ErrorCase {
     QString status;
     QString boxStart;
     bool boxIsWhole;
+    // The client raises the failure itself with the status and body given,
+    // whatever the server would have sent.
+    bool raisedByClient = false;
 };
 
 class ErrorReceivedTest : public WorkflowTest, public testing::WithParamInterface<ErrorCase> {};
@@ -99,7 +146,9 @@ TEST_P(ErrorReceivedTest, EndsTheRequestAndTellsTheWriter)
 {
     const ErrorCase &c = GetParam();
     HttpsTestServer untrusted(HttpsTestServer::Certificate::SelfSigned);
-    if (c.replyStatus == 0)
+    if (c.raisedByClient)
+        server.enqueue(HttpsTestServer::Reply::silence());
+    else if (c.replyStatus == 0)
         window.Groq()->setServiceEndpoint(untrusted.host(), untrusted.port());
     else
         server.enqueue(HttpsTestServer::Reply{c.replyStatus, c.body, {}});
@@ -110,6 +159,11 @@ TEST_P(ErrorReceivedTest, EndsTheRequestAndTellsTheWriter)
 
     window.btnThesaurus()->click();
     ASSERT_EQ(window.mWordToolHeading(), QStringLiteral("Thesaurus \u2014 thunder"));
+    if (c.raisedByClient) {
+        ASSERT_TRUE(server.waitForRequests(1));
+        emit window.Groq()->ErrorReceived(server.url(QStringLiteral("/openai/v1/chat/completions")), c.replyStatus,
+                                          QString::fromUtf8(c.body));
+    }
     ASSERT_TRUE(waitUntilIdle());
 
     EXPECT_EQ(status(), c.status);
@@ -146,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"longer page", 502, (kShownPage + QString(100000, u'b')).toUtf8(), "Groq error 502",
                               "Groq error 502\n" + kShownPage + kLeftOut, true},
                     ErrorCase{"page cut inside a character", 502, (kShownPage.chopped(1) + kEmoji + u'b').toUtf8(),
-                              "Groq error 502", "Groq error 502\n" + kShownPage.chopped(1) + kLeftOut, true}),
+                              "Groq error 502", "Groq error 502\n" + kShownPage.chopped(1) + kLeftOut, true},
+                    // A status of 0 with a body: no HTTP status to go by, yet a page to show.
+                    ErrorCase{"no status with a long page", 0, (kShownPage + QString(100000, u'b')).toUtf8(),
+                              "Unable to contact Groq.", "Unable to reach Groq: " + kShownPage + kLeftOut, true, true},
+                    ErrorCase{"no status with a short reason", 0, "Connection reset by peer", "Unable to contact Groq.",
+                              "Unable to reach Groq: Connection reset by peer", true, true}),
     NameFromWhat());
 
 TEST_F(ReplyTest, AReplyThatCannotBeHandledStillEndsTheRequest)
