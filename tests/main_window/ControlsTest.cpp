@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -428,6 +429,55 @@ TEST_F(TextAreaTest, EveryLineWrappedOrNotTakesTheLineSpacing)
         ASSERT_EQ(paragraphTops.size(), 3u);
         EXPECT_NEAR(paragraphTops[1] - paragraphTops[0], spacing * metrics.lineSpacing(), 1.0);
         EXPECT_NEAR(paragraphTops[2] - paragraphTops[1], spacing * metrics.lineSpacing(), 1.0);
+    }
+}
+
+// The editor lays a paragraph out again in several ways; each time its lines
+// must come back spaced, as measured and as painted.
+TEST_F(TextAreaTest, LinesKeepTheirSpacingWhenLaidOutAgain)
+{
+    const QColor background = area.palette().color(QPalette::Base);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *relayout;
+        std::function<void()> act;
+    } cases[] = {
+        {"typing into the paragraph", [&] { QTest::keyClicks(&area, QStringLiteral("and so ")); }},
+        {"narrowing the area", [&] { area.resize(200, 400); }},
+        {"changing the spacing", [&] { area.SetLineSpacing(2.0); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.relayout);
+        area.resize(300, 400);
+        settle();
+        area.SetLineSpacing(1.5);
+        area.SetText(QStringLiteral("we walked along the river in the rain and talked about the songs we "
+                                    "never wrote and the towns we never saw\nshort"));
+        area.SetSelectionStart(0);
+        c.act();
+        settle();
+
+        const int lineHeight = area.fontMetrics().lineSpacing();
+        const int spacedHeight = int(std::round(lineHeight * area.LineSpacing()));
+        const std::vector<int> tops = lineTops(area);
+        ASSERT_GE(tops.size(), 4u) << "the first paragraph wraps";
+        const QImage shown = area.viewport()->grab().toImage();
+        for (size_t i = 0; i < tops.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (i > 0) {
+                EXPECT_EQ(tops[i] - tops[i - 1], spacedHeight);
+            }
+            // Text drawn where the lines were before spacing would reach into the room.
+            int inkInRoom = 0;
+            for (int y = tops[i] - (spacedHeight - lineHeight); y < tops[i]; ++y) {
+                for (int x = 0; x < shown.width(); ++x)
+                    inkInRoom += shown.pixelColor(x, y) != background;
+            }
+            EXPECT_EQ(inkInRoom, 0);
+        }
     }
 }
 
