@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/UnhandledException.h"
 #include "platform/ui/Appearance.h"
+#include "platform/ui/ColourEmoji.h"
 #include "platform/ui/ControlDesign.h"
 #include "platform/ui/DesktopBevelButton.h"
 #include "platform/ui/DesktopTextArea.h"
@@ -99,6 +100,7 @@ void winLicense::Event_Opening()
     if (!text)
         throw platform::NilObjectException(QStringLiteral("The License Agreement window has no text area."));
     text->SetText(terms);
+    platform::showEmojiInColour(*text->document());
     // Open at the top of the terms, not after their last line.
     text->SetSelectionStart(0);
 }

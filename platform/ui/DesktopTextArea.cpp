@@ -19,6 +19,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -79,6 +80,7 @@ DesktopTextArea::DesktopTextArea(QWidget *parent)
 
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &DesktopTextArea::notifyIfSelectionChanged);
     connect(this, &QPlainTextEdit::selectionChanged, this, &DesktopTextArea::notifyIfSelectionChanged);
+    connect(this, &QPlainTextEdit::updateRequest, this, &DesktopTextArea::repaintRoomWithItsLine);
 }
 
 DesktopTextArea::~DesktopTextArea()
@@ -203,6 +205,39 @@ QPointF DesktopTextArea::ontoLineText(QPointF point) const
         top = bottom;
     }
     return point;
+}
+
+qreal DesktopTextArea::lineTopWithRoom(qreal y) const
+{
+    qreal top = contentOffset().y();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && top <= y; block = block.next()) {
+        const qreal bottom = top + blockBoundingRect(block).height();
+        if (block.isVisible() && y < bottom) {
+            const QTextLayout &layout = *block.layout();
+            qreal lineTop = top;
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const qreal lineBottom = top + layout.lineAt(i).y() + layout.lineAt(i).height();
+                if (y < lineBottom)
+                    return lineTop;
+                lineTop = lineBottom;
+            }
+            return y;
+        }
+        top = bottom;
+    }
+    return y;
+}
+
+// The editor redraws a changed line only as tall as its text, give or take a
+// pixel, so the room above it would go on showing the line's old selection.
+// Below the top line of the redrawn part the rooms lie inside it already.
+void DesktopTextArea::repaintRoomWithItsLine(const QRect &rect, int scrolledBy)
+{
+    if (scrolledBy != 0 || LineSpacing() <= 1.0)
+        return;
+    const int top = int(std::floor(lineTopWithRoom(rect.top())));
+    if (top < rect.top())
+        viewport()->update(QRect(rect.left(), top, rect.width(), rect.top() - top));
 }
 
 void DesktopTextArea::paintEvent(QPaintEvent *event)

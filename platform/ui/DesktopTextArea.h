@@ -65,6 +65,10 @@ private:
     // A point in the room that the line spacing adds above a line, moved
     // down onto that line's text; any other point as it is.
     QPointF ontoLineText(QPointF point) const;
+    // The top of the room above the line that the viewport height y falls
+    // in; y itself where no line is.
+    qreal lineTopWithRoom(qreal y) const;
+    void repaintRoomWithItsLine(const QRect &rect, int scrolledBy);
     void paintSelectedRoom(const QRect &dirty);
     int toTextPosition(int documentPosition) const;
     int toDocumentPosition(int textPosition) const;

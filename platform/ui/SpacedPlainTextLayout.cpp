@@ -21,6 +21,7 @@ QRectF SpacedPlainTextLayout::blockBoundingRect(const QTextBlock &block) const
     QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
     if (!block.isVisible())
         return rect;
+    // Placed on every call: the base may have just laid the lines out anew.
     QTextLayout &layout = *block.layout();
     qreal top = 0;
     for (int i = 0; i < layout.lineCount(); ++i) {

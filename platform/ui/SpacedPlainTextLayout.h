@@ -8,10 +8,18 @@ namespace platform {
 // spacing's multiple of its height, the added room above the line's text.
 // The room goes above because the editor starts a view that begins inside a
 // paragraph at the bottom of the line above: so every view starts at a line's
-// room, as one that begins at a paragraph does. The editor asks for a
-// paragraph's bounds before it paints, hit-tests or measures the paragraph,
-// so that is where its lines are placed. The plain-text layout keeps long
-// lyrics fast where the rich-text one, which knows line heights, would not.
+// room, as one that begins at a paragraph does. The plain-text layout keeps
+// long lyrics fast where the rich-text one, which knows line heights, would
+// not.
+//
+// That layout lays a paragraph out in a private step, which a subclass cannot
+// extend: lazily when the paragraph's bounds are first asked for, and again,
+// unspaced, whenever an edit or a new width changes it. So the lines are
+// placed in blockBoundingRect, on every call. This relies on whoever reads
+// the lines' positions asking for the paragraph's bounds first, which the
+// editor and the text cursor must do anyway, since after a width change a
+// paragraph has no lines until then; the text area does the same. A layout
+// made by ensureBlockLayout alone stays unspaced until its bounds are asked for.
 class SpacedPlainTextLayout : public QPlainTextDocumentLayout {
     Q_OBJECT
 

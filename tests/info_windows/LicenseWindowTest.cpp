@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <functional>
 
 using LicenseWindowTest = InfoWindowsTest;
@@ -67,6 +68,21 @@ bool hasInk(const QImage &image, QColor background)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixelColor(x, y) != background)
                 return true;
+    return false;
+}
+
+// A black glyph smoothed on white has only greys; the emoji pictures have
+// colour, if only a blue-grey outline.
+bool hasColour(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const auto [least, most] = std::minmax({pixel.red(), pixel.green(), pixel.blue()});
+            if (most - least > 16)
+                return true;
+        }
+    }
     return false;
 }
 
@@ -154,27 +170,31 @@ TEST_F(LicenseWindowTest, TextFollowsTheWindowAndOkItsBottomRightCorner)
     EXPECT_EQ(license->btnOK()->geometry(), QRect(705, 667, 84, 24));
 }
 
-TEST_F(LicenseWindowTest, DrawsEachEmojiOfTheTermsAsAPictureNotAMissingGlyphBox)
+TEST_F(LicenseWindowTest, DrawsEachEmojiOfTheTermsAsAColourPicture)
 {
     platform::DesktopTextArea &area = *winLicense::instance()->txtLicense();
-    const QString terms = area.Text();
     const QList<Pictograph> pictographs = pictographsOf(*area.document());
     ASSERT_FALSE(pictographs.isEmpty());
-
-    // A code point that no font draws shows the same box as a missing emoji.
-    const QString missing = QString::fromUcs4(U"\U0010FFFD");
+    QList<QImage> shown;
     for (const Pictograph &pictograph : pictographs) {
-        area.SetText(terms);
         const QString emoji = area.document()->toPlainText().mid(pictograph.position, pictograph.length);
         SCOPED_TRACE(emoji.toStdString());
-        const QImage shown = shownCharacters(area, pictograph.position, pictograph.length);
-        EXPECT_TRUE(hasInk(shown, Qt::white)) << "nothing drawn";
+        shown.append(shownCharacters(area, pictograph.position, pictograph.length));
+        EXPECT_TRUE(hasInk(shown.last(), Qt::white)) << "nothing drawn";
+        EXPECT_TRUE(hasColour(shown.last())) << "drawn as a black glyph";
+    }
 
+    // A code point that no font draws shows the same box as a missing emoji.
+    // Replaced from the last, each leaves the positions before it as they were.
+    const QString missing = QString::fromUcs4(U"\U0010FFFD");
+    for (qsizetype i = pictographs.size() - 1; i >= 0; --i) {
+        const Pictograph &pictograph = pictographs[i];
+        SCOPED_TRACE(pictograph.position);
         QTextCursor cursor(area.document());
         cursor.setPosition(pictograph.position);
         cursor.setPosition(pictograph.position + pictograph.length, QTextCursor::KeepAnchor);
-        cursor.insertText(missing);
-        EXPECT_FALSE(shown == shownCharacters(area, pictograph.position, missing.size()))
+        cursor.insertText(missing, QTextCharFormat());
+        EXPECT_FALSE(shown[i] == shownCharacters(area, pictograph.position, missing.size()))
             << "drawn as the missing-glyph box";
     }
 }

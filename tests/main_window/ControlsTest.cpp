@@ -12,15 +12,19 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -428,6 +432,55 @@ TEST_F(TextAreaTest, EveryLineWrappedOrNotTakesTheLineSpacing)
     }
 }
 
+// The editor lays a paragraph out again in several ways; each time its lines
+// must come back spaced, as measured and as painted.
+TEST_F(TextAreaTest, LinesKeepTheirSpacingWhenLaidOutAgain)
+{
+    const QColor background = area.palette().color(QPalette::Base);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *relayout;
+        std::function<void()> act;
+    } cases[] = {
+        {"typing into the paragraph", [&] { QTest::keyClicks(&area, QStringLiteral("and so ")); }},
+        {"narrowing the area", [&] { area.resize(200, 400); }},
+        {"changing the spacing", [&] { area.SetLineSpacing(2.0); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.relayout);
+        area.resize(300, 400);
+        settle();
+        area.SetLineSpacing(1.5);
+        area.SetText(QStringLiteral("we walked along the river in the rain and talked about the songs we "
+                                    "never wrote and the towns we never saw\nshort"));
+        area.SetSelectionStart(0);
+        c.act();
+        settle();
+
+        const int lineHeight = area.fontMetrics().lineSpacing();
+        const int spacedHeight = int(std::round(lineHeight * area.LineSpacing()));
+        const std::vector<int> tops = lineTops(area);
+        ASSERT_GE(tops.size(), 4u) << "the first paragraph wraps";
+        const QImage shown = area.viewport()->grab().toImage();
+        for (size_t i = 0; i < tops.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (i > 0) {
+                EXPECT_EQ(tops[i] - tops[i - 1], spacedHeight);
+            }
+            // Text drawn where the lines were before spacing would reach into the room.
+            int inkInRoom = 0;
+            for (int y = tops[i] - (spacedHeight - lineHeight); y < tops[i]; ++y) {
+                for (int x = 0; x < shown.width(); ++x)
+                    inkInRoom += shown.pixelColor(x, y) != background;
+            }
+            EXPECT_EQ(inkInRoom, 0);
+        }
+    }
+}
+
 // The room that the line spacing adds above a line belongs to that line.
 class SpacedTextAreaTest : public TextAreaTest {
 protected:
@@ -476,6 +529,113 @@ TEST_F(SpacedTextAreaTest, TheRoomAboveASelectedLineIsHighlighted)
         area.SetSelectionLength(c.selectionLength);
         const QImage image = area.viewport()->grab().toImage();
         EXPECT_EQ(image.pixelColor(roomAbove(kSecondLine + 3)) == highlight, c.roomHighlighted);
+    }
+}
+
+// After a selection change the screen is only partly redrawn: what the area
+// shows must still be what a whole redraw gives, the room above each line
+// included.
+class SpacedSelectionRepaintTest : public TextAreaTest {
+protected:
+    void SetUp() override
+    {
+        TextAreaTest::SetUp();
+        area.resize(220, 400);
+        settle();
+    }
+
+    // Two paragraphs; the first wraps into five lines or more.
+    void showSpacedText(double spacing)
+    {
+        area.SetLineSpacing(spacing);
+        area.SetText(QStringLiteral("the river runs under the bridge where we met on a summer night and the "
+                                    "lights of the town were low and the songs were slow and the night was long and "
+                                    "the stars were out over the water\n"
+                                    "we sang along until the morning light came through the open door"));
+        QTest::keyClick(&area, Qt::Key_Home, Qt::ControlModifier);
+        area.viewport()->repaint();
+    }
+
+    void settle() const
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Where the given laid-out line of the first paragraph shows its middle.
+    QPoint insideLine(int line) const
+    {
+        const QTextLine textLine = area.document()->firstBlock().layout()->lineAt(line);
+        QTextCursor cursor(area.document());
+        cursor.setPosition(textLine.textStart() + textLine.textLength() / 2);
+        return area.cursorRect(cursor).center();
+    }
+
+    // The pixels that differ between the screen and a whole redraw of the
+    // view, leaving out the caret, which blinks. The offscreen screen reads
+    // the window's backing store: what the partial redraws left there.
+    QRegion staleArea() const
+    {
+        settle();
+        const QWidget &window = *area.window();
+        const QRect viewport(area.viewport()->mapTo(&window, QPoint()), area.viewport()->size());
+        const QImage shown = window.windowHandle()
+                                 ->screen()
+                                 ->grabWindow(window.winId(), viewport.x(), viewport.y(), viewport.width(),
+                                              viewport.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = area.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.size(), whole.size());
+        const QRect caret = area.cursorRect().adjusted(-2, -2, 2, 2);
+        QRegion stale;
+        for (int y = 0; y < std::min(shown.height(), whole.height()); ++y) {
+            for (int x = 0; x < std::min(shown.width(), whole.width()); ++x) {
+                if (!caret.contains(x, y) && shown.pixel(x, y) != whole.pixel(x, y))
+                    stale += QRect(x, y, 1, 1);
+            }
+        }
+        return stale;
+    }
+};
+
+TEST_F(SpacedSelectionRepaintTest, TheScreenMatchesAWholeRedrawAfterEachSelectionStep)
+{
+    using Step = std::pair<const char *, std::function<void()>>;
+    const auto key = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        return [this, key, modifiers] { QTest::keyClick(&area, key, modifiers); };
+    };
+    const std::vector<Step> steps = {
+        {"select all", key(Qt::Key_A, Qt::ControlModifier)},
+        {"collapse to the end", key(Qt::Key_Right)},
+        {"click in line 2", [this] { QTest::mouseClick(area.viewport(), Qt::LeftButton, {}, insideLine(1)); }},
+        {"extend to line 3", key(Qt::Key_Down, Qt::ShiftModifier)},
+        {"extend to line 4", key(Qt::Key_Down, Qt::ShiftModifier)},
+        {"extend to line 5", key(Qt::Key_Down, Qt::ShiftModifier)},
+        {"extend into the next paragraph", key(Qt::Key_Down, Qt::ShiftModifier)},
+        {"extend further", key(Qt::Key_Down, Qt::ShiftModifier)},
+        {"shrink back", key(Qt::Key_Up, Qt::ShiftModifier)},
+        {"shrink back over the paragraph end", key(Qt::Key_Up, Qt::ShiftModifier)},
+        {"reverse above the anchor", key(Qt::Key_Up, Qt::ShiftModifier)},
+        {"collapse", key(Qt::Key_Left)},
+        {"caret to the end", key(Qt::Key_End, Qt::ControlModifier)},
+        {"select up to the start", key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier)},
+    };
+    // The lyrics' spacing, and one whose room is a whole line tall.
+    for (const double spacing : {1.2, 2.0}) {
+        showSpacedText(spacing);
+        ASSERT_GE(area.document()->firstBlock().layout()->lineCount(), 5);
+        ASSERT_GE(area.document()->lastBlock().layout()->lineCount(), 2);
+        ASSERT_TRUE(staleArea().isEmpty());
+        for (const auto &[name, step] : steps) {
+            SCOPED_TRACE(testing::Message() << "spacing " << spacing << ", " << name);
+            step();
+            const QRect stale = staleArea().boundingRect();
+            EXPECT_TRUE(stale.isEmpty()) << "stale pixels in " << stale.width() << "x" << stale.height() << " at "
+                                         << stale.x() << "," << stale.y();
+            // Each step is judged on its own.
+            area.viewport()->repaint();
+        }
     }
 }
 
