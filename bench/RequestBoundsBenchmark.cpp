@@ -5,7 +5,9 @@
 //  - a 10 MB error page, and one just under the body cap: the time from
 //    the window sending its request to the window being usable again, its
 //    message box shown and closed, beside a one-second target, and the
-//    length of the text the box showed.
+//    length of the text the box showed;
+//  - a 4 MB object of many members: the time to parse it, beside the same
+//    one-second target.
 // The server is a child process (this program with --serve), so that its
 // memory and its work stay out of the figures. Each measured request follows
 // a first, small one, so the figures leave out loading the TLS library.
@@ -19,6 +21,7 @@
 
 #include "client/GroqAPI.h"
 #include "main_window/winMain.h"
+#include "platform/JSONItem.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "workflow/LyricRequests.h"
 #include "workflow/LyricWorkflow.h"
@@ -173,6 +176,22 @@ void measureErrorPage(const char *name, qint64 bytes)
                 static_cast<long long>(kTargetMilliseconds), static_cast<long long>(closer.lastTextLength));
 }
 
+void measureWideObject()
+{
+    constexpr qsizetype kBytes = 4'000'000;
+    QString text = QStringLiteral("{");
+    text.reserve(kBytes + 32);
+    for (int i = 0; text.size() < kBytes - 16; ++i)
+        text += QStringLiteral(R"("%1":0,)").arg(i);
+    text += QStringLiteral(R"("end":0})");
+    QElapsedTimer clock;
+    clock.start();
+    const platform::JSONItem object = platform::JSONItem::Parse(text);
+    const qint64 elapsed = clock.elapsed();
+    std::printf("4 MB object of many members: parse time %lld ms (target %lld ms), %d members\n",
+                static_cast<long long>(elapsed), static_cast<long long>(kTargetMilliseconds), object.Count());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -189,6 +208,7 @@ int main(int argc, char **argv)
         measureEndlessReply();
         measureErrorPage("10 MB error page", 10'000'000);
         measureErrorPage("error page just under the body cap", GroqAPI::kMaxContentBytes - 1024);
+        measureWideObject();
     }
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "platform/JSONItem.h"
 
+#include "platform/JSONTreeReader.h"
 #include "platform/Text.h"
-
-#include <QRegularExpression>
 
 #include <limits>
 
@@ -18,13 +17,6 @@ std::string utf8(const QString &text)
 QString describe(const JSONItem::Json &value)
 {
     return QString::fromUtf8(value.type_name());
-}
-
-// nlohmann's messages start with an id such as "[json.exception.parse_error.101] ".
-QString readableMessage(const nlohmann::json::exception &error)
-{
-    static const QRegularExpression idPrefix(QStringLiteral("^\\[json\\.exception\\.[^\\]]*\\]\\s*"));
-    return QString::fromUtf8(error.what()).remove(idPrefix);
 }
 
 void writeCompact(const JSONItem::Json &value, std::string &out)
@@ -83,18 +75,7 @@ JSONItem JSONItem::Parse(const QString &text)
     // whatever came before it.
     if (trimmed.contains(QChar(0)))
         throw JSONException(QStringLiteral("JSON text holds a NUL character"));
-    // Refused while parsing, before the tree gets any deeper.
-    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json &) {
-        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= kMaxNestingDepth)
-            throw JSONException(QStringLiteral("JSON nested deeper than %1 levels").arg(kMaxNestingDepth));
-        return true;
-    };
-    try {
-        return JSONItem(Json::parse(utf8(trimmed), limitDepth));
-    } catch (const nlohmann::json::exception &error) {
-        throw JSONException(readableMessage(error));
-    }
+    return JSONItem(readJsonTree(utf8(trimmed)));
 }
 
 bool JSONItem::IsInteger() const

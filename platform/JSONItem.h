@@ -62,7 +62,9 @@ public:
     // Parses JSON text. Surrounding whitespace is ignored and an empty text
     // gives an empty object; anything else that is not JSON, or that nests
     // deeper than kMaxNestingDepth, raises JSONException. A NUL character is
-    // never part of JSON text, even after a complete value.
+    // never part of JSON text, even after a complete value. A member name
+    // given twice keeps its first place and takes its last value. The time
+    // grows in proportion to the text, whatever its shape.
     static JSONItem Parse(const QString &text);
 
     bool IsNull() const { return m_value.is_null(); }

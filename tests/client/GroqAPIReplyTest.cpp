@@ -2,6 +2,8 @@
 
 #include "platform/JSONItem.h"
 
+#include <QElapsedTimer>
+
 #include <stdexcept>
 
 namespace {
@@ -215,5 +217,35 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerFailureCase{"OtherError", [] { throw std::runtime_error("handler broke"); },
                            {kResponse}, {}, {QStringLiteral("handler broke")}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A reply under the body cap whose unused member holds 380,000 names, the
+// shape that once kept the window frozen for minutes: it is read within a
+// few seconds, the message kept as received.
+TEST_F(GroqServerTest, AReplyWithAVeryWideUnusedMemberIsReadPromptly)
+{
+    constexpr int kPadNames = 380000;
+    constexpr auto kPromptly = std::chrono::seconds(10);
+    QByteArray pad = "{";
+    for (int i = 0; i < kPadNames; ++i)
+        pad += (i == 0 ? "\"" : ",\"") + QByteArray::number(i) + "\":0";
+    pad += '}';
+    const QByteArray body = completion(R"({"role":"assistant","content":"Rain on the glass"})",
+                                       R"(,"usage":{"total_tokens":4096},"pad":)" + pad);
+    ASSERT_LT(body.size(), GroqAPI::kMaxContentBytes);
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+    server.enqueue(HttpsTestServer::Reply::json(200, body));
+
+    QElapsedTimer clock;
+    clock.start();
+    groq.SendChatCompletionRequest();
+    ASSERT_TRUE(waitForEvent(std::chrono::minutes(5)));
+    const auto elapsed = std::chrono::milliseconds(clock.elapsed());
+
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.front().signal, kResponse);
+    EXPECT_EQ(events.front().payload,
+              QStringLiteral(R"([{"role":"user","content":"Hi"},{"role":"assistant","content":"Rain on the glass"}])"));
+    EXPECT_LT(elapsed, kPromptly) << "read in " << elapsed.count() << " ms";
+}
 
 } // namespace

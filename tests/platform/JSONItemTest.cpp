@@ -2,12 +2,17 @@
 
 #include "QtPrinters.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <limits>
 
 using platform::JSONItem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -110,6 +115,45 @@ TEST(JSONItemTest, WrongShapesRaiseTheJsonErrorAndMissingEntriesTheirOwn)
         EXPECT_EQ(outcome(shape.call), shape.raises) << shape.name;
 }
 
+// The members "m<from>" … "m<to - 1>", each holding its number plus `offset`.
+QString numberedMembers(int from, int to, int offset = 0)
+{
+    QStringList members;
+    for (int i = from; i < to; ++i)
+        members << QStringLiteral(R"("m%1":%2)").arg(i).arg(i + offset);
+    return members.join(u',');
+}
+
+// Objects of more than a few members find repeated names another way than
+// small ones, so both sizes are here.
+TEST(JSONItemTest, ANameGivenTwiceKeepsItsFirstPlaceAndTakesItsLastValue)
+{
+    struct RepeatCase {
+        const char *name;
+        QString text;
+        QString read;
+    };
+    const std::vector<RepeatCase> cases{
+        {"twice", R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},
+        {"three times, values of each kind", R"({"a":1,"a":[2],"b":0,"a":{"c":3}})", R"({"a":{"c":3},"b":0})"},
+        {"the empty name", R"({"":1,"":2})", R"({"":2})"},
+        {"inside objects that repeat too", R"({"x":{"k":1,"k":2},"y":0,"x":{"k":3,"j":4,"k":5}})",
+         R"({"x":{"k":5,"j":4},"y":0})"},
+        {"in one object of an array", R"([{"a":1,"a":2},{"a":3}])", R"([{"a":2},{"a":3}])"},
+        {"many members, the first and a middle one repeated",
+         u'{' + numberedMembers(0, 12) + QStringLiteral(R"(,"m3":"three","m0":"zero"})"),
+         QStringLiteral(R"({"m0":"zero",)") + numberedMembers(1, 3) + QStringLiteral(R"(,"m3":"three",)")
+             + numberedMembers(4, 12) + u'}'},
+        {"many members, each repeated", u'{' + numberedMembers(0, 10) + u',' + numberedMembers(0, 10, 100) + u'}',
+         u'{' + numberedMembers(0, 10, 100) + u'}'},
+    };
+    for (const RepeatCase &repeat : cases) {
+        SCOPED_TRACE(repeat.name);
+        const JSONItem item = JSONItem::Parse(repeat.text);
+        EXPECT_EQ(item.ToString(), repeat.read);
+    }
+}
+
 // `depth` nested arrays, or objects when `open` is "{\"a\":", with an
 // integer at the bottom, between the given text before and after.
 QString nested(int depth, const QString &open, const QString &close, const QString &before = {},
@@ -152,5 +196,74 @@ TEST(JSONItemTest, LookupGivesTheMemberOrTheDefault)
     EXPECT_EQ(object.Lookup(QStringLiteral("name"), QStringLiteral("none")).StringValue(), QStringLiteral("none"));
     EXPECT_EQ(object.Lookup(QStringLiteral("content"), QStringLiteral("none")).StringValue(), QString());
 }
+
+// A text of about `length` characters: `open`, the items `item` gives for
+// 0, 1, … separated by commas, and `close`.
+struct TextShape {
+    const char *name;
+    QString open;
+    std::function<QString(int)> item;
+    QString close;
+
+    QString text(qsizetype length) const
+    {
+        QString text = open;
+        text.reserve(length + 2000);
+        for (int i = 0; text.size() < length - close.size(); ++i)
+            text += (i == 0 ? QString() : QStringLiteral(",")) + item(i);
+        return text + close;
+    }
+};
+
+void PrintTo(const TextShape &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
+// The shortest of `runs` readings of `text`, or the first within `enough`.
+std::chrono::nanoseconds fastestParse(const QString &text, int runs, std::chrono::nanoseconds enough = 0ns)
+{
+    auto fastest = std::chrono::nanoseconds::max();
+    for (int run = 0; run < runs && fastest > enough; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const JSONItem item = JSONItem::Parse(text);
+        fastest = std::min(fastest, std::chrono::nanoseconds(clock.nsecsElapsed()));
+    }
+    return fastest;
+}
+
+class ParseTimeTest : public ::testing::TestWithParam<TextShape> {};
+
+// A text four times as long may take four times as long to read, with room
+// for the machine's noise; a reading that grew with the square of the text
+// would take sixteen times as long. Readings too quick to tell are let be.
+TEST_P(ParseTimeTest, GrowsInProportionToTheText)
+{
+    constexpr qsizetype kShortText = 256 * 1024;
+    constexpr double kMaxGrowth = 8;
+    constexpr auto kTooQuickToTell = 1s;
+    const TextShape &shape = GetParam();
+    const QString shortText = shape.text(kShortText);
+    const QString longText = shape.text(4 * kShortText);
+
+    const auto shortTime = fastestParse(shortText, 3);
+    const auto bound = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxGrowth * shortTime),
+                                std::chrono::nanoseconds(kTooQuickToTell));
+    const auto longTime = fastestParse(longText, 5, bound);
+    EXPECT_LE(longTime, bound) << "short text read in " << shortTime.count() / 1000 << " µs, four times as long in "
+                               << longTime.count() / 1000 << " µs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JSONItem, ParseTimeTest,
+    ::testing::Values(
+        TextShape{"ManyMembers", "{", [](int i) { return QStringLiteral(R"("%1":0)").arg(i); }, "}"},
+        TextShape{"LongNamesAlikeButTheirEnds", "{",
+                  [](int i) { return QStringLiteral(R"("%1":0)").arg(i, 100, 10, QChar(u'n')); }, "}"},
+        TextShape{"EveryNameTwice", "{", [](int i) { return QStringLiteral(R"("%1":0,"%1":1)").arg(i); }, "}"},
+        TextShape{"ManySmallObjects", "[", [](int) { return QStringLiteral(R"({"a":0})"); }, "]"},
+        TextShape{"WideArray", "[", [](int) { return QStringLiteral("0"); }, "]"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
