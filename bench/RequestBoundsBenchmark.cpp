@@ -27,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSslCertificate>
 #include <QTest>
 #include <QTimer>
 
@@ -57,7 +56,7 @@ int serve(const QByteArray &kind)
         page += "</pre></body></html>";
         server.enqueue(HttpsTestServer::Reply{502, page, {{"Content-Type", "text/html"}}});
     }
-    const QByteArray authority = HttpsTestServer::trustingConfiguration().caCertificates().first().toPem().toBase64();
+    const QByteArray authority = HttpsTestServer::testAuthorityPem().toBase64();
     std::printf("%d %s\n", server.port(), authority.constData());
     std::fflush(stdout);
     return QCoreApplication::exec();
@@ -73,7 +72,7 @@ public:
             throw std::runtime_error("the server process did not start");
         const QList<QByteArray> line = m_process.readLine().trimmed().split(' ');
         m_port = line.value(0).toInt();
-        m_authority = QSslCertificate(QByteArray::fromBase64(line.value(1)));
+        m_authority = QByteArray::fromBase64(line.value(1));
     }
     ~ServerProcess()
     {
@@ -84,15 +83,13 @@ public:
     void pointAt(GroqAPI &groq) const
     {
         groq.setServiceEndpoint(QStringLiteral("127.0.0.1"), m_port);
-        QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
-        trust.setCaCertificates({m_authority});
-        groq.setSslConfiguration(trust);
+        groq.setTrustedAuthorities(m_authority);
     }
 
 private:
     QProcess m_process;
     int m_port = 0;
-    QSslCertificate m_authority;
+    QByteArray m_authority;
 };
 
 // Closes every message box as soon as it is shown and remembers how long

@@ -1,7 +1,5 @@
 #include "GroqServerFixture.h"
 
-#include <QSslConfiguration>
-#include <QSslSocket>
 #include <QTcpServer>
 
 #include <memory>
@@ -215,17 +213,28 @@ TEST_F(FailureTest, UntrustedCertificateNeverSeesTheKey)
     EXPECT_TRUE(impostor.requests().empty());
 }
 
-TEST_F(FailureTest, TrustSettingsCannotSwitchOffCertificateChecks)
+struct TrustCase {
+    const char *name;
+    QByteArray authorities;
+};
+
+class TrustTest : public FailureTest, public ::testing::WithParamInterface<TrustCase> {};
+
+// Whatever trust is given, the server's certificate is still checked.
+TEST_P(TrustTest, CannotSwitchOffCertificateChecks)
 {
     HttpsTestServer impostor(HttpsTestServer::Certificate::SelfSigned);
     groq.setServiceEndpoint(impostor.host(), impostor.port());
-    QSslConfiguration lax = QSslConfiguration::defaultConfiguration();
-    lax.setPeerVerifyMode(QSslSocket::VerifyNone);
-    groq.setSslConfiguration(lax);
+    groq.setTrustedAuthorities(GetParam().authorities);
 
     sendAndExpectOneError(0);
 
     EXPECT_TRUE(impostor.requests().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, TrustTest,
+    ::testing::Values(TrustCase{"NoAuthorities", QByteArray()}, TrustCase{"NotACertificate", "not a certificate"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -89,18 +89,19 @@ std::vector<HostileCase> hostileCases()
         {"EndlessHeaderLines", Reply::verbatim("HTTP/1.1 200 OK\r\n", "X-A: b\r\n"), kHeadTooLarge},
         {"EndlessInterimReplies", Reply::verbatim({}, "HTTP/1.1 103 Early Hints\r\n\r\n"), kHeadTooLarge},
         {"EndlessChunkSize", Reply::verbatim(kChunkedHead + "1", "0"), kUnreadable},
-        {"EndlessChunkExtension", Reply::verbatim(kChunkedHead + "1;a=", "b"), kUnreadable},
+        // Nothing of it is kept, so only the time-out ends it.
+        {"EndlessChunkExtension", Reply::verbatim(kChunkedHead + "1;a=", "b"), QStringLiteral("No reply within 4 seconds.")},
         {"EarlyHintsBeforeTheReply",
          Reply::verbatim(head("HTTP/1.1 103 Early Hints", "Link: </style.css>; rel=preload\r\n") + reply200), {}},
         {"UnaskedSwitchOfProtocols",
          Reply::verbatim(head("HTTP/1.1 101 Switching Protocols", "Upgrade: websocket\r\nConnection: Upgrade\r\n")
                          + reply200),
          kUnreadable},
-        {"StatusZeroWithALargeBody",
-         Reply::verbatim(withLength("HTTP/1.1 000 Zero", {}, QByteArray(4'000'000, 'z'))),
-         QStringLiteral("The reply's status 000 is not an HTTP status.")},
+        // The 4 MB body goes out only as fast as the client reads it.
+        {"StatusZeroWithALargeBody", Reply::verbatim(head("HTTP/1.1 000 Zero", "Content-Length: 4000000\r\n"), "z"),
+         kUnreadable},
         {"StatusAboveTheRange", Reply::verbatim(withLength("HTTP/1.1 600 Beyond", {}, "{}")),
-         QStringLiteral("The reply's status 600 is not an HTTP status.")},
+         QStringLiteral("The reply could not be read: its status 600 is not an HTTP status")},
         {"GzipBody", Reply::verbatim(gzipReply(gzipped(kCompletion))), {}},
         {"GzipThatIsNoGzip", Reply::verbatim(gzipReply("this is not gzip at all")), kUnreadable},
         {"GzipWithAWrongCheck", Reply::verbatim(gzipReply(gzipped(kCompletion, 0x12345678))), kUnreadable},
@@ -151,7 +152,7 @@ TEST_P(HostileReplyTest, EndsWithOneEventInBoundedMemory)
         EXPECT_EQ(event.status, 0);
         EXPECT_TRUE(event.payload.startsWith(hostile.reasonStart)) << event.payload.left(200).toStdString();
     }
-    EXPECT_LT(growthKiB, 16 * 1024) << "the client took " << growthKiB << " KiB";
+    EXPECT_LT(growthKiB, 8 * 1024) << "the client took " << growthKiB << " KiB";
 }
 
 INSTANTIATE_TEST_SUITE_P(GroqAPI, HostileReplyTest, ::testing::ValuesIn(hostileCases()),

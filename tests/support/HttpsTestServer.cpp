@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTemporaryDir>
@@ -191,16 +192,14 @@ bool HttpsTestServer::waitForRequests(std::size_t count, std::chrono::millisecon
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, static_cast<int>(timeout.count()));
 }
 
-QSslConfiguration HttpsTestServer::trustingConfiguration()
+QByteArray HttpsTestServer::testAuthorityPem()
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates({testCertificates().authority});
-    return configuration;
+    return testCertificates().authority.toPem();
 }
 
 void HttpsTestServer::trustTestCA(platform::URLConnection &connection)
 {
-    connection.setSslConfiguration(trustingConfiguration());
+    connection.setTrustedAuthorities(testAuthorityPem());
 }
 
 void HttpsTestServer::incomingConnection(qintptr socketDescriptor)

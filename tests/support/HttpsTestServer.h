@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
 
@@ -99,8 +98,9 @@ public:
     // in its order of preference; none by default.
     void offerProtocols(const QList<QByteArray> &protocols) { m_protocols = protocols; }
 
-    // TLS settings for a client that trust the test authority and nothing else.
-    static QSslConfiguration trustingConfiguration();
+    // The test authority's certificate (PEM), which a client trusts in
+    // place of the system's authorities through trustTestCA().
+    static QByteArray testAuthorityPem();
     static void trustTestCA(platform::URLConnection &connection);
 
 protected:
