@@ -1,5 +1,6 @@
 #include "GroqServerFixture.h"
 
+#include <QSslSocket>
 #include <QTcpServer>
 
 #include <memory>
@@ -236,5 +237,51 @@ INSTANTIATE_TEST_SUITE_P(
     GroqAPI, TrustTest,
     ::testing::Values(TrustCase{"NoAuthorities", QByteArray()}, TrustCase{"NotACertificate", "not a certificate"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+const QByteArray kCompletion =
+    R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"Rain"},"finish_reason":"stop"}]})";
+
+// The server's side of every connection the client still holds open.
+qsizetype openConnections(const HttpsTestServer &server)
+{
+    return server.findChildren<QSslSocket *>().size();
+}
+
+TEST_F(GroqServerTest, SendingAgainDropsTheRequestInFlightWithoutAnEvent)
+{
+    server.enqueue(HttpsTestServer::Reply::silence());
+    server.enqueue(HttpsTestServer::Reply::json(200, kCompletion));
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+    groq.SendChatCompletionRequest();
+    ASSERT_TRUE(server.waitForRequests(1));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent());
+    QTest::qWait(200);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].signal, QStringLiteral("ResponseReceived"));
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openConnections(server) == 1; })) << "the silent request's connection is closed";
+}
+
+TEST_F(GroqServerTest, DestroyingTheClientMidReplyClosesItsConnection)
+{
+    auto doomed = std::make_unique<GroqAPI>();
+    pointAtTestServer(*doomed, server);
+    server.enqueue(HttpsTestServer::Reply::endlessChunked());
+    doomed->AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+    doomed->SendChatCompletionRequest();
+    ASSERT_TRUE(server.waitForRequests(1));
+    QTest::qWait(100);
+
+    doomed.reset();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openConnections(server) == 0; }));
+}
 
 } // namespace
