@@ -2,6 +2,8 @@
 // beside the bound it keeps:
 //  - an endless reply: the peak memory of the process while the client
 //    refuses a chunked 200 body that never ends, beside the body cap;
+//  - an endless head: the same while the client refuses a head of header
+//    lines that never ends, beside the head cap;
 //  - a 10 MB error page, and one just under the body cap: the time from
 //    the window sending its request to the window being usable again, its
 //    message box shown and closed, beside a one-second target, and the
@@ -50,6 +52,8 @@ int serve(const QByteArray &kind)
     server.enqueue(HttpsTestServer::Reply::json(500, kSmallError));
     if (kind == "endless") {
         server.enqueue(HttpsTestServer::Reply::endlessChunked());
+    } else if (kind == "endless-head") {
+        server.enqueue(HttpsTestServer::Reply::verbatim("HTTP/1.1 200 OK\r\n", "X-A: b\r\n"));
     } else {
         QByteArray page = "<html><body><pre>";
         page += QByteArray(kind.toLongLong() - page.size() - 20, 'x');
@@ -114,9 +118,9 @@ protected:
     }
 };
 
-void measureEndlessReply()
+void measureEndlessReply(const char *name, const QByteArray &kind, const char *capName, qint64 capBytes)
 {
-    const ServerProcess server("endless");
+    const ServerProcess server(kind);
     GroqAPI groq;
     server.pointAt(groq);
     groq.setAPIKey(QStringLiteral("benchmark-key"));
@@ -138,11 +142,10 @@ void measureEndlessReply()
     groq.SendChatCompletionRequest();
     const bool ended = QTest::qWaitFor([&] { return events == 2; }, 120000);
     const qint64 peak = processMemoryKiB();
-    std::printf("endless reply: %s after %lld ms (\"%s\")\n", ended ? "refused" : "NOT refused",
+    std::printf("%s: %s after %lld ms (\"%s\")\n", name, ended ? "refused" : "NOT refused",
                 static_cast<long long>(clock.elapsed()), qPrintable(reason));
-    std::printf("  peak memory %.1f MiB, %.1f MiB above the %.1f MiB before sending; body cap %.1f MiB\n",
-                peak * 1024 / kMiB, (peak - before) * 1024 / kMiB, before * 1024 / kMiB,
-                GroqAPI::kMaxContentBytes / kMiB);
+    std::printf("  peak memory %.1f MiB, %.1f MiB above the %.1f MiB before sending; %s %.2f MiB\n",
+                peak * 1024 / kMiB, (peak - before) * 1024 / kMiB, before * 1024 / kMiB, capName, capBytes / kMiB);
 }
 
 void measureErrorPage(const char *name, qint64 bytes)
@@ -183,7 +186,8 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 3;
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %d\n", run);
-        measureEndlessReply();
+        measureEndlessReply("endless reply", "endless", "body cap", GroqAPI::kMaxContentBytes);
+        measureEndlessReply("endless head", "endless-head", "head cap", GroqAPI::kMaxHeadBytes);
         measureErrorPage("10 MB error page", 10'000'000);
         measureErrorPage("error page just under the body cap", GroqAPI::kMaxContentBytes - 1024);
     }
