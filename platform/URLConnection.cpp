@@ -59,6 +59,11 @@ QString unreadableMessage(const QString &detail)
     return QStringLiteral("The reply could not be read: %1").arg(detail);
 }
 
+// All a reply may take off the connection: room for a whole head and twice
+// the body, as chunk framing adds to the body and compression may not
+// shrink it.
+constexpr qint64 kMaxReceivedBytes = URLConnection::kMaxHeadBytes + 2 * URLConnection::kMaxContentBytes;
+
 // curl is set up once per process, on the first request, so that a program
 // that never sends does not pay for it.
 bool curlReady()
@@ -89,9 +94,28 @@ struct URLConnection::Transfer {
     qint64 headBytes = 0;
     bool finalHeadEnded = false;
     QByteArray location;
+    // Everything read off the connection, framing included.
+    qint64 receivedBytes = 0;
     // Why this program stopped the transfer, when it did.
     std::optional<QString> failure;
     std::optional<int> redirectElsewhere;
+
+    // curl shows what it receives, before taking it apart, only to its
+    // trace; and stops a transfer only from its progress report.
+    static int onTrace(CURL *, curl_infotype type, char *, size_t size, void *self)
+    {
+        if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
+            static_cast<Transfer *>(self)->receivedBytes += static_cast<qint64>(size);
+        return 0;
+    }
+    static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        auto *transfer = static_cast<Transfer *>(self);
+        if (transfer->receivedBytes <= kMaxReceivedBytes)
+            return 0;
+        transfer->failure = tooLargeMessage();
+        return 1;
+    }
 };
 
 URLConnection::URLConnection(QObject *parent)
@@ -193,6 +217,14 @@ bool URLConnection::startTransfer(const QString &method, const QByteArray &conte
     option(CURLOPT_HEADERDATA, this);
     option(CURLOPT_WRITEFUNCTION, &URLConnection::onBody);
     option(CURLOPT_WRITEDATA, this);
+    // Bounds what a reply may send that is neither head nor body, such as
+    // an endless chunk extension, which curl skips without keeping it.
+    option(CURLOPT_VERBOSE, 1L);
+    option(CURLOPT_DEBUGFUNCTION, &Transfer::onTrace);
+    option(CURLOPT_DEBUGDATA, transfer.get());
+    option(CURLOPT_NOPROGRESS, 0L);
+    option(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    option(CURLOPT_XFERINFODATA, transfer.get());
 
     for (const auto &[name, value] : std::as_const(m_headers)) {
         // "Name:" would drop the header; "Name;" sends it with no value.

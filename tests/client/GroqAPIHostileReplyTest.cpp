@@ -12,6 +12,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// AddressSanitizer holds freed memory back in quarantine, so there the
+// process's resident memory grows with all the traffic, kept or not.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryShowsWhatIsKept = false;
+#elif defined(__has_feature)
+constexpr bool kResidentMemoryShowsWhatIsKept = !__has_feature(address_sanitizer);
+#else
+constexpr bool kResidentMemoryShowsWhatIsKept = true;
+#endif
+
 const QByteArray kCompletion =
     R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"Rain"},"finish_reason":"stop"}]})";
 
@@ -89,8 +99,8 @@ std::vector<HostileCase> hostileCases()
         {"EndlessHeaderLines", Reply::verbatim("HTTP/1.1 200 OK\r\n", "X-A: b\r\n"), kHeadTooLarge},
         {"EndlessInterimReplies", Reply::verbatim({}, "HTTP/1.1 103 Early Hints\r\n\r\n"), kHeadTooLarge},
         {"EndlessChunkSize", Reply::verbatim(kChunkedHead + "1", "0"), kUnreadable},
-        // Nothing of it is kept, so only the time-out ends it.
-        {"EndlessChunkExtension", Reply::verbatim(kChunkedHead + "1;a=", "b"), QStringLiteral("No reply within 4 seconds.")},
+        {"EndlessChunkExtension", Reply::verbatim(kChunkedHead + "1;a=", "b"),
+         QStringLiteral("The reply was too large (over 4 MB).")},
         {"EarlyHintsBeforeTheReply",
          Reply::verbatim(head("HTTP/1.1 103 Early Hints", "Link: </style.css>; rel=preload\r\n") + reply200), {}},
         {"UnaskedSwitchOfProtocols",
@@ -152,7 +162,9 @@ TEST_P(HostileReplyTest, EndsWithOneEventInBoundedMemory)
         EXPECT_EQ(event.status, 0);
         EXPECT_TRUE(event.payload.startsWith(hostile.reasonStart)) << event.payload.left(200).toStdString();
     }
-    EXPECT_LT(growthKiB, 8 * 1024) << "the client took " << growthKiB << " KiB";
+    if (kResidentMemoryShowsWhatIsKept) {
+        EXPECT_LT(growthKiB, 8 * 1024) << "the client took " << growthKiB << " KiB";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GroqAPI, HostileReplyTest, ::testing::ValuesIn(hostileCases()),
