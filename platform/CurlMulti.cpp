@@ -27,15 +27,15 @@ void discard(QSocketNotifier *notifier)
 
 } // namespace
 
-CurlMulti::CurlMulti(Finished finished, QObject *parent)
-    : QObject(parent), m_finished(std::move(finished)), m_multi(curl_multi_init())
+CurlMulti::CurlMulti(const CurlLibrary &curl, Finished finished, QObject *parent)
+    : QObject(parent), m_curl(curl), m_finished(std::move(finished)), m_multi(curl.multi_init())
 {
     if (!m_multi)
         throw std::runtime_error("curl_multi_init failed");
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::onSocket);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::onTimer);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    m_curl.multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::onSocket);
+    m_curl.multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    m_curl.multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::onTimer);
+    m_curl.multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { callGuarded([this] { act(CURL_SOCKET_TIMEOUT, 0); }); });
 }
@@ -43,7 +43,7 @@ CurlMulti::CurlMulti(Finished finished, QObject *parent)
 // Closing the cached connections calls onSocket() once more for each.
 CurlMulti::~CurlMulti()
 {
-    curl_multi_cleanup(m_multi);
+    m_curl.multi_cleanup(m_multi);
     for (auto &[socket, watch] : m_watches) {
         discard(watch.read);
         discard(watch.write);
@@ -52,12 +52,12 @@ CurlMulti::~CurlMulti()
 
 bool CurlMulti::add(CURL *transfer)
 {
-    return curl_multi_add_handle(m_multi, transfer) == CURLM_OK;
+    return m_curl.multi_add_handle(m_multi, transfer) == CURLM_OK;
 }
 
 void CurlMulti::remove(CURL *transfer)
 {
-    curl_multi_remove_handle(m_multi, transfer);
+    m_curl.multi_remove_handle(m_multi, transfer);
 }
 
 int CurlMulti::onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
@@ -116,11 +116,11 @@ void CurlMulti::unwatch(curl_socket_t socket)
 void CurlMulti::act(curl_socket_t socket, int events)
 {
     int running = 0;
-    curl_multi_socket_action(m_multi, socket, events, &running);
+    m_curl.multi_socket_action(m_multi, socket, events, &running);
 
     std::vector<std::pair<CURL *, CURLcode>> ended;
     int queued = 0;
-    while (CURLMsg *message = curl_multi_info_read(m_multi, &queued)) {
+    while (CURLMsg *message = m_curl.multi_info_read(m_multi, &queued)) {
         if (message->msg == CURLMSG_DONE)
             ended.emplace_back(message->easy_handle, message->data.result);
     }

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <functional>
 #include <unordered_map>
@@ -22,7 +22,7 @@ public:
     // so it may remove the transfer and start another, or destroy this.
     using Finished = std::function<void(CURL *transfer, CURLcode result)>;
 
-    explicit CurlMulti(Finished finished, QObject *parent = nullptr);
+    CurlMulti(const CurlLibrary &curl, Finished finished, QObject *parent = nullptr);
     ~CurlMulti() override;
 
     CurlMulti(const CurlMulti &) = delete;
@@ -47,6 +47,7 @@ private:
     // transfers that ended.
     void act(curl_socket_t socket, int events);
 
+    const CurlLibrary &m_curl;
     Finished m_finished;
     CURLM *m_multi = nullptr;
     QTimer m_timer;

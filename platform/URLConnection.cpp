@@ -1,11 +1,10 @@
 #include "platform/URLConnection.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/CurlMulti.h"
 #include "platform/Text.h"
 #include "platform/TlsLibrary.h"
 #include "platform/UnhandledException.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -64,28 +63,21 @@ QString unreadableMessage(const QString &detail)
 // shrink it.
 constexpr qint64 kMaxReceivedBytes = URLConnection::kMaxHeadBytes + 2 * URLConnection::kMaxContentBytes;
 
-// curl is set up once per process, on the first request, so that a program
-// that never sends does not pay for it.
-bool curlReady()
-{
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
-}
-
 } // namespace
 
 // One request on its way: curl's handle and what has come back so far.
 struct URLConnection::Transfer {
-    Transfer() = default;
+    explicit Transfer(const CurlLibrary &library) : curl(library), handle(library.easy_init()) {}
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
     ~Transfer()
     {
-        curl_easy_cleanup(handle);
-        curl_slist_free_all(headers);
+        curl.easy_cleanup(handle);
+        curl.slist_free_all(headers);
     }
 
-    CURL *handle = curl_easy_init();
+    const CurlLibrary &curl;
+    CURL *handle = nullptr;
     curl_slist *headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
     QByteArray body;
@@ -172,20 +164,23 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
 
 bool URLConnection::startTransfer(const QString &method, const QByteArray &content)
 {
-    if (!curlReady())
+    // Loaded on the first request, so that a program that never sends does
+    // not pay for it.
+    const CurlLibrary *curl = CurlLibrary::load();
+    if (!curl)
         return false;
     if (!m_multi) {
-        m_multi = std::make_unique<CurlMulti>([this](CURL *handle, CURLcode result) {
+        m_multi = std::make_unique<CurlMulti>(*curl, [this](CURL *handle, CURLcode result) {
             if (m_transfer && m_transfer->handle == handle)
                 onTransferEnded(result);
         });
     }
-    auto transfer = std::make_unique<Transfer>();
+    auto transfer = std::make_unique<Transfer>(*curl);
     CURL *handle = transfer->handle;
     if (!handle)
         return false;
     bool set = true;
-    const auto option = [&](CURLoption name, auto value) { set = set && curl_easy_setopt(handle, name, value) == CURLE_OK; };
+    const auto option = [&](CURLoption name, auto value) { set = set && curl->easy_setopt(handle, name, value) == CURLE_OK; };
 
     option(CURLOPT_URL, m_url.toEncoded().constData());
     option(CURLOPT_ERRORBUFFER, transfer->errorText);
@@ -229,10 +224,10 @@ bool URLConnection::startTransfer(const QString &method, const QByteArray &conte
     for (const auto &[name, value] : std::as_const(m_headers)) {
         // "Name:" would drop the header; "Name;" sends it with no value.
         const QByteArray line = value.isEmpty() ? name.toUtf8() + ';' : name.toUtf8() + ": " + value.toUtf8();
-        transfer->headers = curl_slist_append(transfer->headers, line.constData());
+        transfer->headers = curl->slist_append(transfer->headers, line.constData());
     }
     // The whole request goes at once, without waiting for "100 Continue".
-    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    transfer->headers = curl->slist_append(transfer->headers, "Expect:");
     option(CURLOPT_HTTPHEADER, transfer->headers);
 
     if (method == QLatin1String("GET") && content.isEmpty()) {
@@ -297,7 +292,7 @@ bool URLConnection::takeHeadLine(const QByteArray &line)
     }
 
     long status = 0;
-    curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+    transfer.curl.easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
     if (line.startsWith("HTTP/")) {
         if (status < 100 || status > 599) {
             transfer.failure = unreadableMessage(QStringLiteral("its status %1 is not an HTTP status").arg(status));
@@ -314,7 +309,7 @@ bool URLConnection::takeHeadLine(const QByteArray &line)
         transfer.finalHeadEnded = true;
         if (m_followRedirects && isFollowedRedirect(status) && !transfer.location.isEmpty()) {
             const char *current = nullptr;
-            curl_easy_getinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &current);
+            transfer.curl.easy_getinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &current);
             const QUrl target = QUrl(QString::fromUtf8(current)).resolved(QUrl::fromEncoded(transfer.location));
             if (!sameOrigin(target, m_url)) {
                 transfer.redirectElsewhere = static_cast<int>(status);
@@ -340,15 +335,16 @@ bool URLConnection::takeBody(const char *data, size_t size)
 
 namespace {
 
-QString failureReason(CURLcode result, CURL *handle, const char *errorText, bool headEnded, const QUrl &url)
+QString failureReason(CURLcode result, const CurlLibrary &curl, CURL *handle, const char *errorText, bool headEnded,
+                      const QUrl &url)
 {
-    const QString detail = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(result));
+    const QString detail = QString::fromUtf8(*errorText ? errorText : curl.easy_strerror(result));
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Host %1 not found").arg(url.host());
     case CURLE_COULDNT_CONNECT: {
         long error = 0;
-        curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &error);
+        curl.easy_getinfo(handle, CURLINFO_OS_ERRNO, &error);
         return error ? QString::fromLocal8Bit(std::strerror(static_cast<int>(error))) : detail;
     }
     case CURLE_FILESIZE_EXCEEDED:
@@ -378,7 +374,7 @@ QString failureReason(CURLcode result, CURL *handle, const char *errorText, bool
         // Once the request has gone out it is the reply that curl refused,
         // such as a status line without a status it knows.
         long requestBytes = 0;
-        curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
+        curl.easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
         return requestBytes > 0 ? unreadableMessage(detail) : detail;
     }
     default:
@@ -405,15 +401,15 @@ void URLConnection::onTransferEnded(int result)
     }
     const auto code = static_cast<CURLcode>(result);
     if (code != CURLE_OK) {
-        emit Error(url, failureReason(code, transfer->handle, transfer->errorText, transfer->finalHeadEnded, m_url));
+        emit Error(url, failureReason(code, transfer->curl, transfer->handle, transfer->errorText, transfer->finalHeadEnded, m_url));
         return;
     }
     long status = 0;
-    curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+    transfer->curl.easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
     long redirects = 0;
-    curl_easy_getinfo(transfer->handle, CURLINFO_REDIRECT_COUNT, &redirects);
+    transfer->curl.easy_getinfo(transfer->handle, CURLINFO_REDIRECT_COUNT, &redirects);
     const char *finalUrl = nullptr;
-    curl_easy_getinfo(transfer->handle, CURLINFO_EFFECTIVE_URL, &finalUrl);
+    transfer->curl.easy_getinfo(transfer->handle, CURLINFO_EFFECTIVE_URL, &finalUrl);
     emit ContentReceived(redirects > 0 && finalUrl ? QUrl(QString::fromUtf8(finalUrl)).toString() : url,
                          static_cast<int>(status), QString::fromUtf8(transfer->body));
 }
