@@ -221,13 +221,18 @@ bool URLConnection::startTransfer(const QString &method, const QByteArray &conte
     option(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
     option(CURLOPT_XFERINFODATA, transfer.get());
 
+    const auto header = [&](const QByteArray &line) {
+        curl_slist *longer = curl->slist_append(transfer->headers, line.constData());
+        set = set && longer;
+        if (longer)
+            transfer->headers = longer;
+    };
     for (const auto &[name, value] : std::as_const(m_headers)) {
         // "Name:" would drop the header; "Name;" sends it with no value.
-        const QByteArray line = value.isEmpty() ? name.toUtf8() + ';' : name.toUtf8() + ": " + value.toUtf8();
-        transfer->headers = curl->slist_append(transfer->headers, line.constData());
+        header(value.isEmpty() ? name.toUtf8() + ';' : name.toUtf8() + ": " + value.toUtf8());
     }
     // The whole request goes at once, without waiting for "100 Continue".
-    transfer->headers = curl->slist_append(transfer->headers, "Expect:");
+    header("Expect:");
     option(CURLOPT_HTTPHEADER, transfer->headers);
 
     if (method == QLatin1String("GET") && content.isEmpty()) {
@@ -240,7 +245,7 @@ bool URLConnection::startTransfer(const QString &method, const QByteArray &conte
         if (method != QLatin1String("POST"))
             option(CURLOPT_CUSTOMREQUEST, method.toUtf8().constData());
     }
-    if (!set || !transfer->headers)
+    if (!set)
         return false;
 
     m_transfer = std::move(transfer);
