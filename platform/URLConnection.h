@@ -20,11 +20,12 @@ class CurlMulti;
 //
 // Set the request headers and the content, then Send(): it returns at once,
 // and the outcome arrives later on the same thread as exactly one of
-// ContentReceived (an HTTP status from 100 to 599 other than an interim
-// one, the body as text) or Error (no usable HTTP reply: refused, name not
-// found, certificate rejected, timed out, a body longer than
-// kMaxContentBytes, a head longer than kMaxHeadBytes, a reply that breaks
-// the protocol or cannot be decoded, a header value that cannot be sent).
+// ContentReceived (the final HTTP status, from 200 to 599, and the body as
+// text; interim replies before it are skipped) or Error (no usable HTTP
+// reply: refused, name not found, certificate rejected, timed out, a body
+// longer than kMaxContentBytes, a head longer than kMaxHeadBytes, a reply
+// that breaks the protocol or cannot be decoded, a header value that cannot
+// be sent).
 // Sending again while a request is in flight drops the earlier one without
 // an event.
 //
