@@ -2,6 +2,8 @@
 // beside the bound it keeps:
 //  - an endless reply: the peak memory of the process while the client
 //    refuses a chunked 200 body that never ends, beside the body cap;
+//  - an endless head: the same while the client refuses a head of header
+//    lines that never ends, beside the head cap;
 //  - a 10 MB error page, and one just under the body cap: the time from
 //    the window sending its request to the window being usable again, its
 //    message box shown and closed, beside a one-second target, and the
@@ -30,7 +32,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSslCertificate>
 #include <QTest>
 #include <QTimer>
 
@@ -54,13 +55,15 @@ int serve(const QByteArray &kind)
     server.enqueue(HttpsTestServer::Reply::json(500, kSmallError));
     if (kind == "endless") {
         server.enqueue(HttpsTestServer::Reply::endlessChunked());
+    } else if (kind == "endless-head") {
+        server.enqueue(HttpsTestServer::Reply::verbatim("HTTP/1.1 200 OK\r\n", "X-A: b\r\n"));
     } else {
         QByteArray page = "<html><body><pre>";
         page += QByteArray(kind.toLongLong() - page.size() - 20, 'x');
         page += "</pre></body></html>";
         server.enqueue(HttpsTestServer::Reply{502, page, {{"Content-Type", "text/html"}}});
     }
-    const QByteArray authority = HttpsTestServer::trustingConfiguration().caCertificates().first().toPem().toBase64();
+    const QByteArray authority = HttpsTestServer::testAuthorityPem().toBase64();
     std::printf("%d %s\n", server.port(), authority.constData());
     std::fflush(stdout);
     return QCoreApplication::exec();
@@ -76,7 +79,7 @@ public:
             throw std::runtime_error("the server process did not start");
         const QList<QByteArray> line = m_process.readLine().trimmed().split(' ');
         m_port = line.value(0).toInt();
-        m_authority = QSslCertificate(QByteArray::fromBase64(line.value(1)));
+        m_authority = QByteArray::fromBase64(line.value(1));
     }
     ~ServerProcess()
     {
@@ -87,15 +90,13 @@ public:
     void pointAt(GroqAPI &groq) const
     {
         groq.setServiceEndpoint(QStringLiteral("127.0.0.1"), m_port);
-        QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
-        trust.setCaCertificates({m_authority});
-        groq.setSslConfiguration(trust);
+        groq.setTrustedAuthorities(m_authority);
     }
 
 private:
     QProcess m_process;
     int m_port = 0;
-    QSslCertificate m_authority;
+    QByteArray m_authority;
 };
 
 // Closes every message box as soon as it is shown and remembers how long
@@ -120,9 +121,9 @@ protected:
     }
 };
 
-void measureEndlessReply()
+void measureEndlessReply(const char *name, const QByteArray &kind, const char *capName, qint64 capBytes)
 {
-    const ServerProcess server("endless");
+    const ServerProcess server(kind);
     GroqAPI groq;
     server.pointAt(groq);
     groq.setAPIKey(QStringLiteral("benchmark-key"));
@@ -144,11 +145,10 @@ void measureEndlessReply()
     groq.SendChatCompletionRequest();
     const bool ended = QTest::qWaitFor([&] { return events == 2; }, 120000);
     const qint64 peak = processMemoryKiB();
-    std::printf("endless reply: %s after %lld ms (\"%s\")\n", ended ? "refused" : "NOT refused",
+    std::printf("%s: %s after %lld ms (\"%s\")\n", name, ended ? "refused" : "NOT refused",
                 static_cast<long long>(clock.elapsed()), qPrintable(reason));
-    std::printf("  peak memory %.1f MiB, %.1f MiB above the %.1f MiB before sending; body cap %.1f MiB\n",
-                peak * 1024 / kMiB, (peak - before) * 1024 / kMiB, before * 1024 / kMiB,
-                GroqAPI::kMaxContentBytes / kMiB);
+    std::printf("  peak memory %.1f MiB, %.1f MiB above the %.1f MiB before sending; %s %.2f MiB\n",
+                peak * 1024 / kMiB, (peak - before) * 1024 / kMiB, before * 1024 / kMiB, capName, capBytes / kMiB);
 }
 
 void measureErrorPage(const char *name, qint64 bytes)
@@ -205,7 +205,8 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 3;
     for (int run = 1; run <= runs; ++run) {
         std::printf("run %d\n", run);
-        measureEndlessReply();
+        measureEndlessReply("endless reply", "endless", "body cap", GroqAPI::kMaxContentBytes);
+        measureEndlessReply("endless head", "endless-head", "head cap", GroqAPI::kMaxHeadBytes);
         measureErrorPage("10 MB error page", 10'000'000);
         measureErrorPage("error page just under the body cap", GroqAPI::kMaxContentBytes - 1024);
         measureWideObject();

@@ -6,12 +6,13 @@ namespace platform {
 // handler; call it before the first TLS use. Safe to call again.
 //
 // That exit-time clean-up frees the thread-local state of every thread, on
-// the assumption that no other thread still runs. Qt's network thread breaks
-// it: waiting for that thread returns before the thread's own thread-local
-// destructors have run, so a program that ends right after its last request
-// can reach exit() while that thread is still on its way out; the thread
-// then frees the same state a second time ("double free or corruption").
-// The memory goes back to the system when the process ends anyway.
+// the assumption that no other thread still runs. A thread that used the
+// library breaks it when the program ends just after the thread has said it
+// is done (a wait for it returns before its thread-local destructors have
+// run): the thread then frees the same state a second time ("double free or
+// corruption"). The program's requests run on its own thread, but the
+// libraries it loads may start threads of their own. The memory goes back
+// to the system when the process ends anyway.
 void KeepTlsLibraryStateUntilExit();
 
 } // namespace platform

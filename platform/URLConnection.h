@@ -4,7 +4,6 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QSslConfiguration>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -13,27 +12,28 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace platform {
 
-// An asynchronous HTTP connection with one request in flight at a time.
+class CurlMulti;
+
+// An asynchronous HTTPS connection with one request in flight at a time.
 //
 // Set the request headers and the content, then Send(): it returns at once,
 // and the outcome arrives later on the same thread as exactly one of
-// ContentReceived (any HTTP status, the body as text) or Error (no usable
-// HTTP reply: refused, name not found, certificate rejected, timed out, a
-// body longer than kMaxContentBytes, a header value that cannot be sent).
+// ContentReceived (the final HTTP status, from 200 to 599, and the body as
+// text; interim replies before it are skipped) or Error (no usable HTTP
+// reply: refused, name not found, certificate rejected, timed out, a body
+// longer than kMaxContentBytes, a head longer than kMaxHeadBytes, a reply
+// that breaks the protocol or cannot be decoded, a header value that cannot
+// be sent).
 // Sending again while a request is in flight drops the earlier one without
 // an event.
 //
-// The server's certificate is always validated and no SSL error is ever
-// ignored. Redirects are not followed unless FollowRedirects is set, and
-// then only within the origin (scheme, host and port) of the request: a
-// redirect anywhere else arrives as the redirect reply itself, with its
-// status and without a body (Qt does not keep the body of a redirect it was
-// asked to follow).
+// Only HTTPS over HTTP/1.1 is spoken. The server's certificate and host name
+// are always verified. Redirects are not followed unless FollowRedirects is
+// set, and then only within the origin (scheme, host and port) of the
+// request: a redirect anywhere else arrives as the redirect reply itself,
+// with its status and without a body.
 class URLConnection : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool FollowRedirects READ FollowRedirects WRITE setFollowRedirects)
@@ -45,6 +45,10 @@ public:
     // The longest body a reply may have. Past it the transfer is aborted, so
     // a server cannot make the program hold more than this much of its reply.
     static constexpr qint64 kMaxContentBytes = 4 * 1024 * 1024;
+    // The most a reply's head may take: its status line and header lines,
+    // with those of any interim replies before it and of the trailers. Real
+    // servers send a few KiB; an endless head is cut off here.
+    static constexpr qint64 kMaxHeadBytes = 64 * 1024;
 
     explicit URLConnection(QObject *parent = nullptr);
     ~URLConnection() override;
@@ -65,11 +69,11 @@ public:
     void setFollowRedirects(bool follow) { m_followRedirects = follow; }
     bool AllowCertificateValidation() const { return true; }
 
-    // The TLS settings of the requests to come (trusted authorities among
-    // them). Changing them drops a request in flight and starts over with a
-    // fresh network access manager, so no connection made under the earlier
-    // trust is reused.
-    void setSslConfiguration(const QSslConfiguration &configuration);
+    // The certificate authorities (PEM text) that the requests to come trust
+    // in place of the system's. Setting them drops a request in flight and
+    // every open connection, so no connection made under the earlier trust
+    // is reused.
+    void setTrustedAuthorities(const QByteArray &pemCertificates);
 
 signals:
     void ContentReceived(const QString &url, int httpStatus, const QString &content);
@@ -82,28 +86,31 @@ protected:
     virtual QString unsafeHeaderReason(const QString &name) const;
 
 private:
-    void onMetaDataChanged();
-    void onReadyRead();
-    void onRedirected(const QUrl &target);
-    void onFinished();
-    // Takes what the reply has received so far, or fails the request when
-    // that would make the body too long; false once it has failed.
-    bool takeAvailableContent();
+    struct Transfer;
+
+    // Sets up the transfer of the request; false when curl refuses it.
+    bool startTransfer(const QString &method, const QByteArray &content);
+    static size_t onHeaderLine(char *data, size_t size, size_t count, void *self);
+    static size_t onBody(char *data, size_t size, size_t count, void *self);
+    // Takes a line of the head, or stops the transfer by returning false.
+    bool takeHeadLine(const QByteArray &line);
+    bool takeBody(const char *data, size_t size);
+    // With curl's result code for the transfer.
+    void onTransferEnded(int result);
     // Ends the request in flight with Error.
     void fail(const QString &message);
-    void dropReply();
+    void dropTransfer();
 
-    // Both made on first use: the TLS back end is costly to load, and a
-    // connection that never sends should not slow the program's start.
-    std::unique_ptr<QNetworkAccessManager> m_manager;
-    std::optional<QSslConfiguration> m_sslConfiguration;
+    // Made on first use, so a connection that never sends does not load the
+    // TLS library's trust store at the program's start.
+    std::unique_ptr<CurlMulti> m_multi;
+    std::optional<QByteArray> m_trustedAuthorities;
     HeaderList m_headers;
     QByteArray m_content;
     bool m_followRedirects = false;
 
-    QNetworkReply *m_reply = nullptr;
+    std::unique_ptr<Transfer> m_transfer;
     QUrl m_url;
-    QByteArray m_received;
     // Fires when the request in flight has run out of time, or at once for a
     // request refused before it went out; it then fails with the message.
     QTimer m_deadline;

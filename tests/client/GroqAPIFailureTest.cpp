@@ -1,6 +1,5 @@
 #include "GroqServerFixture.h"
 
-#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
 
@@ -215,17 +214,74 @@ TEST_F(FailureTest, UntrustedCertificateNeverSeesTheKey)
     EXPECT_TRUE(impostor.requests().empty());
 }
 
-TEST_F(FailureTest, TrustSettingsCannotSwitchOffCertificateChecks)
+struct TrustCase {
+    const char *name;
+    QByteArray authorities;
+};
+
+class TrustTest : public FailureTest, public ::testing::WithParamInterface<TrustCase> {};
+
+// Whatever trust is given, the server's certificate is still checked.
+TEST_P(TrustTest, CannotSwitchOffCertificateChecks)
 {
     HttpsTestServer impostor(HttpsTestServer::Certificate::SelfSigned);
     groq.setServiceEndpoint(impostor.host(), impostor.port());
-    QSslConfiguration lax = QSslConfiguration::defaultConfiguration();
-    lax.setPeerVerifyMode(QSslSocket::VerifyNone);
-    groq.setSslConfiguration(lax);
+    groq.setTrustedAuthorities(GetParam().authorities);
 
     sendAndExpectOneError(0);
 
     EXPECT_TRUE(impostor.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, TrustTest,
+    ::testing::Values(TrustCase{"NoAuthorities", QByteArray()}, TrustCase{"NotACertificate", "not a certificate"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+const QByteArray kCompletion =
+    R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"Rain"},"finish_reason":"stop"}]})";
+
+// The server's side of every connection the client still holds open.
+qsizetype openConnections(const HttpsTestServer &server)
+{
+    return server.findChildren<QSslSocket *>().size();
+}
+
+TEST_F(GroqServerTest, SendingAgainDropsTheRequestInFlightWithoutAnEvent)
+{
+    server.enqueue(HttpsTestServer::Reply::silence());
+    server.enqueue(HttpsTestServer::Reply::json(200, kCompletion));
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+    groq.SendChatCompletionRequest();
+    ASSERT_TRUE(server.waitForRequests(1));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent());
+    QTest::qWait(200);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].signal, QStringLiteral("ResponseReceived"));
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openConnections(server) == 1; })) << "the silent request's connection is closed";
+}
+
+TEST_F(GroqServerTest, DestroyingTheClientMidReplyClosesItsConnection)
+{
+    auto doomed = std::make_unique<GroqAPI>();
+    pointAtTestServer(*doomed, server);
+    server.enqueue(HttpsTestServer::Reply::endlessChunked());
+    doomed->AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+    doomed->SendChatCompletionRequest();
+    ASSERT_TRUE(server.waitForRequests(1));
+    QTest::qWait(100);
+
+    doomed.reset();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openConnections(server) == 0; }));
 }
 
 } // namespace

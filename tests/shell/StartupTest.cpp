@@ -10,6 +10,7 @@
 #include "shell/MainMenuBar.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
 
@@ -89,6 +90,21 @@ TEST(Startup, LoadsNoSpellingDictionaryUntilThereIsTextToCheck)
     });
     EXPECT_FALSE(loadedWhenOpen);
     EXPECT_TRUE(loadedForText);
+}
+
+// The request library brings the TLS library and many more with it.
+TEST(Startup, LoadsNoRequestLibraryBeforeTheFirstRequest)
+{
+    SeamCapture seams;
+    QByteArray mapped;
+    runProgram([&](winMain &window) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (maps.open(QIODevice::ReadOnly))
+            mapped = maps.readAll();
+        window.close();
+    });
+    ASSERT_FALSE(mapped.isEmpty());
+    EXPECT_FALSE(mapped.contains("libcurl"));
 }
 
 TEST(Startup, ExceptionEscapingAHandlerIsShownAndTheProgramGoesOn)

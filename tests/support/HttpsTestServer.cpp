@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -157,6 +159,14 @@ HttpsTestServer::Reply HttpsTestServer::Reply::redirect(int status, const QStrin
     return reply;
 }
 
+HttpsTestServer::Reply HttpsTestServer::Reply::verbatim(const QByteArray &bytes, const QByteArray &repeatedAfter)
+{
+    Reply reply;
+    reply.raw = bytes;
+    reply.rawRepeated = repeatedAfter;
+    return reply;
+}
+
 HttpsTestServer::HttpsTestServer(Certificate certificate) : m_certificate(certificate)
 {
     platform::KeepTlsLibraryStateUntilExit(); // before the certificates load the TLS library
@@ -182,16 +192,14 @@ bool HttpsTestServer::waitForRequests(std::size_t count, std::chrono::millisecon
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, static_cast<int>(timeout.count()));
 }
 
-QSslConfiguration HttpsTestServer::trustingConfiguration()
+QByteArray HttpsTestServer::testAuthorityPem()
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates({testCertificates().authority});
-    return configuration;
+    return testCertificates().authority.toPem();
 }
 
 void HttpsTestServer::trustTestCA(platform::URLConnection &connection)
 {
-    connection.setSslConfiguration(trustingConfiguration());
+    connection.setTrustedAuthorities(testAuthorityPem());
 }
 
 void HttpsTestServer::incomingConnection(qintptr socketDescriptor)
@@ -206,6 +214,11 @@ void HttpsTestServer::incomingConnection(qintptr socketDescriptor)
     socket->setLocalCertificate(keys.certificate);
     socket->setPrivateKey(keys.key);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    if (!m_protocols.isEmpty()) {
+        QSslConfiguration configuration = socket->sslConfiguration();
+        configuration.setAllowedNextProtocols(m_protocols);
+        socket->setSslConfiguration(configuration);
+    }
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { readRequests(socket); });
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
@@ -240,6 +253,7 @@ void HttpsTestServer::readRequests(QSslSocket *socket)
         if (buffer.size() < bodyStart + contentLength)
             return;
         request.body = buffer.mid(bodyStart, contentLength);
+        request.protocol = socket->sslConfiguration().nextNegotiatedProtocol();
         buffer.remove(0, bodyStart + contentLength);
 
         m_requests.push_back(request);
@@ -259,12 +273,19 @@ void HttpsTestServer::readRequests(QSslSocket *socket)
 
 void HttpsTestServer::answer(QSslSocket *socket, const Reply &reply)
 {
+    if (!reply.raw.isEmpty() || !reply.rawRepeated.isEmpty()) {
+        socket->write(reply.raw);
+        if (!reply.rawRepeated.isEmpty())
+            streamEndlessly(socket, reply.rawRepeated, {});
+        return;
+    }
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         response += name + ": " + value + "\r\n";
     if (reply.endless) {
+        static const QByteArray filler(64 * 1024, ' ');
         socket->write(response + "Transfer-Encoding: chunked\r\n\r\n");
-        streamEndlessly(socket);
+        streamEndlessly(socket, QByteArray::number(filler.size(), 16) + "\r\n" + filler + "\r\n", "0\r\n\r\n");
         return;
     }
     response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
@@ -288,19 +309,20 @@ void HttpsTestServer::trickle(QSslSocket *socket, const QByteArray &body, std::c
     timer->start(pause);
 }
 
-void HttpsTestServer::streamEndlessly(QSslSocket *socket)
+// A piece at a time, only as fast as the client reads, like a real stream.
+void HttpsTestServer::streamEndlessly(QSslSocket *socket, const QByteArray &piece, const QByteArray &ending)
 {
-    static const QByteArray filler(64 * 1024, ' ');
-    static const QByteArray chunk = QByteArray::number(filler.size(), 16) + "\r\n" + filler + "\r\n";
+    // Small pieces go out many at a time, so that the client reads in
+    // blocks of a useful size.
+    const QByteArray block = piece.repeated(std::max<qsizetype>(1, 64 * 1024 / piece.size()));
     auto *timer = new QTimer(socket);
-    connect(timer, &QTimer::timeout, socket, [socket, timer, sent = qint64(0)]() mutable {
-        // Only as fast as the client reads, like a real stream.
-        if (socket->bytesToWrite() + socket->encryptedBytesToWrite() > 4 * filler.size())
+    connect(timer, &QTimer::timeout, socket, [socket, timer, block, ending, sent = qint64(0)]() mutable {
+        if (socket->bytesToWrite() + socket->encryptedBytesToWrite() > 4 * block.size())
             return;
-        socket->write(chunk);
-        sent += filler.size();
+        socket->write(block);
+        sent += block.size();
         if (sent >= kEndlessBound) {
-            socket->write("0\r\n\r\n");
+            socket->write(ending);
             timer->stop();
         }
     });

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
 
@@ -42,6 +41,7 @@ public:
         QByteArray path;
         Headers headers; // in the order received, repeats included
         QByteArray body;
+        QByteArray protocol; // agreed by ALPN; empty when none was
 
         // Every value sent under the name (compared without letter case).
         QList<QByteArray> headerValues(const QByteArray &name) const;
@@ -58,6 +58,12 @@ public:
         // A chunked 200 body with no end: filler goes out for as long as the
         // client reads it, up to kEndlessBound bytes, then the body ends.
         bool endless = false;
+        // When set, these bytes go out as they are in place of a reply made
+        // from the fields above, as a hostile or broken server would send.
+        QByteArray raw{};
+        // When set, goes out after the raw bytes again and again for as long
+        // as the client reads, up to kEndlessBound bytes.
+        QByteArray rawRepeated{};
 
         static Reply json(int status, const QByteArray &body);
         static Reply silence();
@@ -65,6 +71,7 @@ public:
         static Reply endlessChunked();
         // A redirect with the status and the Location header.
         static Reply redirect(int status, const QString &location);
+        static Reply verbatim(const QByteArray &bytes, const QByteArray &repeatedAfter = {});
     };
 
     // Where an endless body gives up, so that a client that never stops
@@ -87,8 +94,13 @@ public:
     const std::vector<Request> &requests() const { return m_requests; }
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-    // TLS settings for a client that trust the test authority and nothing else.
-    static QSslConfiguration trustingConfiguration();
+    // The protocols the server offers by ALPN on the connections to come,
+    // in its order of preference; none by default.
+    void offerProtocols(const QList<QByteArray> &protocols) { m_protocols = protocols; }
+
+    // The test authority's certificate (PEM), which a client trusts in
+    // place of the system's authorities through trustTestCA().
+    static QByteArray testAuthorityPem();
     static void trustTestCA(platform::URLConnection &connection);
 
 protected:
@@ -98,9 +110,10 @@ private:
     void readRequests(QSslSocket *socket);
     void answer(QSslSocket *socket, const Reply &reply);
     static void trickle(QSslSocket *socket, const QByteArray &body, std::chrono::milliseconds pause);
-    static void streamEndlessly(QSslSocket *socket);
+    static void streamEndlessly(QSslSocket *socket, const QByteArray &piece, const QByteArray &ending);
 
     Certificate m_certificate;
+    QList<QByteArray> m_protocols;
     std::vector<Request> m_requests;
     std::deque<Reply> m_replies;
     QHash<QSslSocket *, QByteArray> m_buffers;
