@@ -16,7 +16,8 @@ program_packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   nlohmann-json3-dev
-  libcurl4-openssl-dev libssl-dev ca-certificates
+  # The program loads libcurl4 when it sends its first request.
+  libcurl4 libcurl4-openssl-dev libssl-dev ca-certificates
   libenchant-2-dev hunspell-en-us
   fonts-dejavu-core fonts-noto-color-emoji
 )
