@@ -13,7 +13,7 @@ cmake -S . -B build-asan \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld" \
   -DQUILLBROOK_BUILD_FUZZERS=ON \
-  -DQUILLBROOK_BUILD_BENCH=OFF
+  -DQUILLBROOK_BUILD_TESTS=ON -DQUILLBROOK_BUILD_BENCH=OFF
 cmake --build build-asan -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
