@@ -3,12 +3,16 @@
 // 1 MB of words on a single line pasted at the caret, with 5% or 60% of the
 // words misspelled or none known at all, and once with checking switched off
 // for comparison. For each it gives
-//   - the time of the paste event itself,
-//   - the longest single turn of the event loop until the whole paragraph
-//     is checked, and how long that took,
-//   - the time of a keystroke typed at the end of the paragraph afterwards
-//     (the key event) and the longest turn that follows it,
-// beside the bound of 100 ms for any one turn of the event loop.
+//   - the time of the paste event itself;
+//   - the first turn of the event loop after it, in which the editor lays
+//     out and paints the paragraph, then the longest of the later turns
+//     until the whole paragraph is checked, and how long that took;
+//   - for keystrokes typed at the end of the paragraph afterwards, the mean
+//     key event (the editor lays the paragraph out again in it), the mean
+//     first turn after it (the editor paints) and the longest later turn;
+// beside the bound of 100 ms for any one turn of the event loop that the
+// checking adds. The caret does not blink, so that its repaints of the
+// paragraph do not fall into turns at random.
 //
 //   long_paragraph_spelling_benchmark [keystrokes]
 
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -96,29 +101,35 @@ double msSince(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// Turns the event loop until done() holds, and gives the longest turn.
+// The durations of the turns of the event loop until done() holds.
 template <typename Done>
-double longestTurnUntil(Done done, double &totalMs)
+std::vector<double> turnsUntil(Done done)
 {
     QElapsedTimer total;
     total.start();
-    double longest = 0;
+    std::vector<double> turns;
     do {
         QElapsedTimer turn;
         turn.start();
         QCoreApplication::processEvents();
-        longest = std::max(longest, msSince(turn));
+        turns.push_back(msSince(turn));
     } while (!done() && total.elapsed() < kGiveUpMs);
-    totalMs = msSince(total);
-    return longest;
+    return turns;
+}
+
+double longestAfterFirst(const std::vector<double> &turns)
+{
+    return turns.size() > 1 ? *std::max_element(turns.cbegin() + 1, turns.cend()) : 0.0;
 }
 
 struct Figures {
     double pasteMs = 0;
+    double firstTurnMs = 0;
+    double longestLaterTurnMs = 0;
     double checkingMs = 0;
-    double longestCheckingTurnMs = 0;
-    double keystrokeMs = 0;
-    double longestKeystrokeTurnMs = 0;
+    double keyMs = 0;
+    double keyFirstTurnMs = 0;
+    double keyLongestLaterTurnMs = 0;
     int flagged = 0;
     int expected = 0;
 };
@@ -138,28 +149,28 @@ Figures measure(const QString &text, int unknownWords, bool spellChecking, int k
     QElapsedTimer paste;
     paste.start();
     area.insertPlainText(text);
+    area.ensureCursorVisible();
     figures.pasteMs = msSince(paste);
-    figures.longestCheckingTurnMs =
-        longestTurnUntil([&] { return flaggedCount(area) >= figures.expected; }, figures.checkingMs);
+    const std::vector<double> checking = turnsUntil([&] { return flaggedCount(area) >= figures.expected; });
+    figures.firstTurnMs = checking.front();
+    figures.longestLaterTurnMs = longestAfterFirst(checking);
+    for (const double turn : checking)
+        figures.checkingMs += turn;
     figures.flagged = flaggedCount(area);
 
     // A few more turns so that nothing left over from the paste counts as the keystrokes'.
     for (int turn = 0; turn < 20; ++turn)
         QApplication::processEvents();
-    double keyTotal = 0;
     for (int key = 0; key < keystrokes; ++key) {
         QElapsedTimer keyClock;
         keyClock.start();
         typeKey(area, key % 4 == 3 ? u' ' : u'q');
-        keyTotal += msSince(keyClock);
-        for (int turn = 0; turn < 3; ++turn) {
-            QElapsedTimer turnClock;
-            turnClock.start();
-            QApplication::processEvents();
-            figures.longestKeystrokeTurnMs = std::max(figures.longestKeystrokeTurnMs, msSince(turnClock));
-        }
+        figures.keyMs += msSince(keyClock) / keystrokes;
+        int turnsLeft = 4;
+        const std::vector<double> after = turnsUntil([&] { return --turnsLeft == 0; });
+        figures.keyFirstTurnMs += after.front() / keystrokes;
+        figures.keyLongestLaterTurnMs = std::max(figures.keyLongestLaterTurnMs, longestAfterFirst(after));
     }
-    figures.keystrokeMs = keyTotal / std::max(1, keystrokes);
     return figures;
 }
 
@@ -170,12 +181,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setCursorFlashTime(0);
     const int keystrokes = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 8;
 
     platform::SpellChecker &checker = platform::SpellChecker::Shared();
     std::printf("dictionary: %s\n", checker.IsAvailable() ? qPrintable(checker.Language()) : "none");
-    std::printf("%-22s %9s %12s %12s %11s %12s %9s\n", "1 MB on one line", "paste ms", "checked in ms",
-                "longest turn", "key ms", "longest turn", "flagged");
+    std::printf("%-16s %8s %10s %10s %10s %8s %10s %10s %8s\n", "1 MB, one line", "paste", "1st turn",
+                "later max", "checked in", "key", "1st turn", "later max", "flagged");
     const struct {
         const char *name;
         double unknownShare;
@@ -191,12 +203,12 @@ int main(int argc, char **argv)
         int unknownWords = 0;
         const QString text = paragraph(c.unknownShare, unknownWords);
         const Figures f = measure(text, unknownWords, c.spellChecking, keystrokes);
-        std::printf("%-22s %9.1f %12.1f %12.1f %11.1f %12.1f %9d\n", c.name, f.pasteMs, f.checkingMs,
-                    f.longestCheckingTurnMs, f.keystrokeMs, f.longestKeystrokeTurnMs, f.flagged);
-        withinBound = withinBound && f.pasteMs <= kTurnBoundMs && f.longestCheckingTurnMs <= kTurnBoundMs
-                      && f.keystrokeMs <= kTurnBoundMs && f.longestKeystrokeTurnMs <= kTurnBoundMs;
+        std::printf("%-16s %8.1f %10.1f %10.1f %10.1f %8.1f %10.1f %10.1f %8d\n", c.name, f.pasteMs, f.firstTurnMs,
+                    f.longestLaterTurnMs, f.checkingMs, f.keyMs, f.keyFirstTurnMs, f.keyLongestLaterTurnMs,
+                    f.flagged);
+        withinBound = withinBound && f.longestLaterTurnMs <= kTurnBoundMs && f.keyLongestLaterTurnMs <= kTurnBoundMs;
     }
-    std::printf("bound: %.0f ms for any one turn of the event loop: %s\n", kTurnBoundMs,
-                withinBound ? "kept" : "exceeded");
+    std::printf("all times in ms; later turns (the checking's own) within the bound of %.0f ms: %s\n",
+                kTurnBoundMs, withinBound ? "yes" : "no");
     return 0;
 }

@@ -84,11 +84,12 @@ QList<FlaggedWord> SpellCheckUnderliner::FlaggedWords() const
 {
     QList<FlaggedWord> words;
     for (QTextBlock block = m_edit.document()->firstBlock(); block.isValid(); block = block.next()) {
-        if (const ParagraphSpelling *spelling = existingSpellingOf(block)) {
-            for (const WordSpan &word : spelling->flagged())
-                words.append({block.position() + int(word.start), int(word.length),
-                              block.text().mid(word.start, word.length)});
-        }
+        const ParagraphSpelling *spelling = existingSpellingOf(block);
+        if (!spelling || spelling->flagged().empty())
+            continue;
+        const QString text = block.text();
+        for (const WordSpan &word : spelling->flagged())
+            words.append({block.position() + int(word.start), int(word.length), text.mid(word.start, word.length)});
     }
     return words;
 }
