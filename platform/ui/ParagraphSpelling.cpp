@@ -75,11 +75,13 @@ void ParagraphSpelling::markUnchecked(WordSpan stretch)
     m_unchecked.insert(first, WordSpan{start, end - start});
 }
 
-void ParagraphSpelling::checked(WordSpan stretch, const std::vector<WordSpan> &misspelled)
+bool ParagraphSpelling::checked(WordSpan stretch, const std::vector<WordSpan> &misspelled)
 {
     const auto firstWord = std::lower_bound(m_flagged.begin(), m_flagged.end(), stretch.start, startsBefore);
     const auto lastWord = std::lower_bound(firstWord, m_flagged.end(), stretch.end(), startsBefore);
-    m_flagged.insert(m_flagged.erase(firstWord, lastWord), misspelled.cbegin(), misspelled.cend());
+    const bool changed = !std::equal(firstWord, lastWord, misspelled.cbegin(), misspelled.cend());
+    if (changed)
+        m_flagged.insert(m_flagged.erase(firstWord, lastWord), misspelled.cbegin(), misspelled.cend());
 
     std::vector<WordSpan> left;
     const auto first = std::lower_bound(m_unchecked.begin(), m_unchecked.end(), stretch.start + 1, endsBefore);
@@ -91,6 +93,7 @@ void ParagraphSpelling::checked(WordSpan stretch, const std::vector<WordSpan> &m
             left.push_back({stretch.end(), last->end() - stretch.end()});
     }
     m_unchecked.insert(m_unchecked.erase(first, last), left.cbegin(), left.cend());
+    return changed;
 }
 
 void ParagraphSpelling::edited(qsizetype position, qsizetype removed, qsizetype added, WordSpan recheck)

@@ -28,8 +28,9 @@ public:
     // The first unchecked stretch that overlaps [from, to), cut to it.
     std::optional<WordSpan> uncheckedBetween(qsizetype from, qsizetype to) const;
     void markUnchecked(WordSpan stretch);
-    // The stretch has been checked and these are its misspelled words.
-    void checked(WordSpan stretch, const std::vector<WordSpan> &misspelled);
+    // The stretch has been checked and these are its misspelled words;
+    // gives whether the flags in it changed.
+    bool checked(WordSpan stretch, const std::vector<WordSpan> &misspelled);
 
     // The text [position, position + removed) became added characters;
     // recheck, in the new text, is the stretch whose words that can change.

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -53,9 +54,15 @@ SpellCheckUnderliner::SpellCheckUnderliner(QPlainTextEdit &edit, SpellChecker &c
     connect(&m_idle, &QTimer::timeout, this, &SpellCheckUnderliner::checkSlice);
     connect(edit.document(), &QTextDocument::contentsChange, this, &SpellCheckUnderliner::textChanged);
     connect(&edit, &QPlainTextEdit::cursorPositionChanged, this, &SpellCheckUnderliner::caretMoved);
+    // After the editor has laid the change out, so that the underlines
+    // around an edit are drawn with it.
+    connect(edit.document(), &QTextDocument::contentsChanged, this, [this] {
+        if (std::exchange(m_drawnAfterLayout, false))
+            showVisibleUnderlines();
+    });
     connect(&checker, &SpellChecker::WordAccepted, this, &SpellCheckUnderliner::wordAccepted);
     // What comes into view is checked and its underlines shown.
-    connect(edit.verticalScrollBar(), &QScrollBar::valueChanged, &m_idle, qOverload<>(&QTimer::start));
+    connect(edit.verticalScrollBar(), &QScrollBar::valueChanged, this, &SpellCheckUnderliner::viewChanged);
     edit.installEventFilter(this);
     edit.viewport()->installEventFilter(this);
     scheduleScan(0);
@@ -105,13 +112,20 @@ void SpellCheckUnderliner::RemoveUnderlines()
     m_edit.setExtraSelections({});
 }
 
+void SpellCheckUnderliner::viewChanged()
+{
+    m_visibleKnown = false;
+    m_underlinesDrawn = false;
+    m_idle.start();
+}
+
 bool SpellCheckUnderliner::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &m_edit && event->type() == QEvent::FocusOut)
         releaseTypedWord();
     else if ((watched == &m_edit && event->type() == QEvent::Show)
              || (watched == m_edit.viewport() && event->type() == QEvent::Resize))
-        m_idle.start();
+        viewChanged();
     return QObject::eventFilter(watched, event);
 }
 
@@ -130,14 +144,16 @@ void SpellCheckUnderliner::textChanged(int position, int removed, int added)
     const bool withinParagraph = first == last && document.blockCount() == m_blockCount;
     m_blockCount = document.blockCount();
     m_scanDone = false;
+    m_visibleKnown = false;
+    m_underlinesDrawn = false;
 
+    const QString text = withinParagraph ? first.text() : QString();
     if (!withinParagraph) {
         // The paragraphs at the ends of the change were split or joined: what
         // was known of them is checked again, and every one between is new.
         first.setUserData(nullptr);
         last.setUserData(nullptr);
     } else if (ParagraphSpelling *spelling = existingSpellingOf(first)) {
-        const QString text = first.text();
         const qsizetype at = position - first.position();
         if (isSectionTagLine(text) != spelling->sectionTag)
             first.setUserData(nullptr);
@@ -150,7 +166,7 @@ void SpellCheckUnderliner::textChanged(int position, int removed, int added)
 
     int budget = kWordsPerTurn;
     if (withinParagraph) {
-        const WordSpan stretch = blanksAround(first.text(), position - first.position(),
+        const WordSpan stretch = blanksAround(text, position - first.position(),
                                               position + added - first.position());
         if (stretch.length <= kCheckedAtOnce)
             budget -= checkBlock(first, stretch.start, stretch.end(), budget);
@@ -160,6 +176,9 @@ void SpellCheckUnderliner::textChanged(int position, int removed, int added)
                 budget -= checkBlock(end, 0, textLength(end), budget);
         }
     }
+    // A small change is drawn as soon as the editor has laid it out; a large
+    // one once its visible part has been checked.
+    m_drawnAfterLayout = withinParagraph;
     scheduleScan(first.blockNumber());
 }
 
@@ -176,6 +195,7 @@ void SpellCheckUnderliner::caretMoved()
 void SpellCheckUnderliner::wordAccepted()
 {
     ++m_acceptances;
+    m_underlinesDrawn = false;
     scheduleScan(0);
     checkSlice();
 }
@@ -235,6 +255,9 @@ int SpellCheckUnderliner::checkVisible(int budget)
 
 void SpellCheckUnderliner::showVisibleUnderlines()
 {
+    if (m_underlinesDrawn || !m_checking)
+        return;
+    m_underlinesDrawn = true;
     QList<QTextEdit::ExtraSelection> underlines;
     if (const auto range = visibleRange()) {
         for (QTextBlock block = m_edit.document()->findBlock(range->first);
@@ -295,7 +318,8 @@ int SpellCheckUnderliner::checkBlock(QTextBlock block, qsizetype from, qsizetype
             if (!m_checker.IsCorrect(text.sliced(word.start, word.length)))
                 misspelled.push_back(word);
         }
-        spelling.checked({stretch->start, scan.end - stretch->start}, misspelled);
+        if (spelling.checked({stretch->start, scan.end - stretch->start}, misspelled))
+            m_underlinesDrawn = m_underlinesDrawn && !isInView(block, *stretch);
         checkedWords += int(scan.words.size());
     }
     return checkedWords;
@@ -319,13 +343,28 @@ ParagraphSpelling &SpellCheckUnderliner::spellingOf(QTextBlock block)
     return *spelling;
 }
 
-std::optional<std::pair<int, int>> SpellCheckUnderliner::visibleRange() const
+const std::optional<std::pair<int, int>> &SpellCheckUnderliner::visibleRange()
 {
-    if (!m_edit.isVisible())
-        return std::nullopt;
-    const QRect visible = m_edit.viewport()->rect();
-    return std::pair{m_edit.cursorForPosition(visible.topLeft()).position(),
-                     m_edit.cursorForPosition(visible.bottomRight()).position()};
+    if (!m_visibleKnown) {
+        m_visibleKnown = true;
+        m_visible.reset();
+        if (m_edit.isVisible()) {
+            const QRect visible = m_edit.viewport()->rect();
+            m_visible = std::pair{m_edit.cursorForPosition(visible.topLeft()).position(),
+                                  m_edit.cursorForPosition(visible.bottomRight()).position()};
+        }
+    }
+    return m_visible;
+}
+
+bool SpellCheckUnderliner::isInView(const QTextBlock &block, WordSpan stretch)
+{
+    // Not while the editor has yet to lay out a change.
+    if (!m_visibleKnown)
+        return true;
+    const auto &range = visibleRange();
+    return range && block.position() + stretch.start <= range->second
+           && block.position() + stretch.end() >= range->first;
 }
 
 bool SpellCheckUnderliner::isBeingTyped(int start, int end) const

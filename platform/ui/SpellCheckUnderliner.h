@@ -60,14 +60,19 @@ private:
     void wordAccepted();
     void checkSlice();
     int checkVisible(int budget);
+    // Draws the underlines of the words in view, unless those are drawn.
     void showVisibleUnderlines();
+    void viewChanged();
     // Checks the unchecked words of the block in [from, to) of the block, at
     // most budget words; gives how many it checked.
     int checkBlock(QTextBlock block, qsizetype from, qsizetype to, int budget);
     bool needsChecking(const QTextBlock &block) const;
     ParagraphSpelling &spellingOf(QTextBlock block);
-    // The document range the viewport shows, empty while the edit is hidden.
-    std::optional<std::pair<int, int>> visibleRange() const;
+    // The document range the viewport shows, empty while the edit is
+    // hidden. Finding it takes a while in a long paragraph, so it is kept
+    // until the text or the view changes.
+    const std::optional<std::pair<int, int>> &visibleRange();
+    bool isInView(const QTextBlock &block, WordSpan stretch);
     bool isBeingTyped(int start, int end) const;
     void releaseTypedWord();
     void scheduleScan(int fromBlock);
@@ -86,6 +91,10 @@ private:
     // Off once no dictionary turned up, or when checking was switched off.
     bool m_checking = true;
     bool m_typing = false;
+    std::optional<std::pair<int, int>> m_visible;
+    bool m_visibleKnown = false;
+    bool m_underlinesDrawn = false;
+    bool m_drawnAfterLayout = false;
     // Selects the word being typed; follows edits made elsewhere meanwhile.
     std::optional<QTextCursor> m_typedWord;
 };
