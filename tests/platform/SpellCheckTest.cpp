@@ -357,6 +357,18 @@ TEST(SpellChecker, TakesTheFirstLanguageThatHasADictionary)
     EXPECT_EQ(fallingBack.Suggestions(QStringLiteral("teh")).value(0), "the");
 }
 
+TEST(SpellChecker, AWordAddedToTheDictionaryPassesWithItsCapitalisedFormsWhileOtherVerdictsStand)
+{
+    SpellChecker checker({QStringLiteral("en_US")});
+    for (const char *form : {"quellor", "Quellor", "QUELLOR", "trimble"})
+        ASSERT_FALSE(checker.IsCorrect(QString::fromUtf8(form))) << form;
+
+    checker.AddToDictionary(QStringLiteral("quellor"));
+    for (const char *form : {"quellor", "Quellor", "QUELLOR"})
+        EXPECT_TRUE(checker.IsCorrect(QString::fromUtf8(form))) << form;
+    EXPECT_FALSE(checker.IsCorrect(QStringLiteral("trimble")));
+}
+
 TEST(SpellChecker, WithoutADictionaryTheEditStaysAsItWas)
 {
     SpellChecker none({QStringLiteral("xx_XX")});
