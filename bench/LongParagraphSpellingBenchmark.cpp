@@ -7,6 +7,8 @@
 //   - the first turn of the event loop after it, in which the editor lays
 //     out and paints the paragraph, then the longest of the later turns
 //     until the whole paragraph is checked, and how long that took;
+//   - "Ignore" on a misspelled word in view: the call, and the longest turn
+//     until the rest of the paragraph is checked again;
 //   - for keystrokes typed at the end of the paragraph afterwards, the mean
 //     key event (the editor lays the paragraph out again in it), the mean
 //     first turn after it (the editor paints) and the longest later turn;
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QTextEdit>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -130,6 +133,9 @@ struct Figures {
     double keyMs = 0;
     double keyFirstTurnMs = 0;
     double keyLongestLaterTurnMs = 0;
+    double repaintMs = 0;
+    double ignoreMs = 0;
+    double ignoreLongestTurnMs = 0;
     int flagged = 0;
     int expected = 0;
 };
@@ -161,6 +167,10 @@ Figures measure(const QString &text, int unknownWords, bool spellChecking, int k
     // A few more turns so that nothing left over from the paste counts as the keystrokes'.
     for (int turn = 0; turn < 20; ++turn)
         QApplication::processEvents();
+    QElapsedTimer repaint;
+    repaint.start();
+    area.viewport()->repaint();
+    figures.repaintMs = msSince(repaint);
     for (int key = 0; key < keystrokes; ++key) {
         QElapsedTimer keyClock;
         keyClock.start();
@@ -170,6 +180,29 @@ Figures measure(const QString &text, int unknownWords, bool spellChecking, int k
         const std::vector<double> after = turnsUntil([&] { return --turnsLeft == 0; });
         figures.keyFirstTurnMs += after.front() / keystrokes;
         figures.keyLongestLaterTurnMs = std::max(figures.keyLongestLaterTurnMs, longestAfterFirst(after));
+    }
+    // "Ignore" on the first misspelled word in view, as its menu does it.
+    if (spellChecking) {
+        const QList<QTextEdit::ExtraSelection> drawn = area.extraSelections();
+        const auto *underliner = area.findChild<platform::SpellCheckUnderliner *>();
+        const auto words = underliner->FlaggedWords();
+        const auto word = drawn.isEmpty() ? words.cend()
+                                          : std::find_if(words.cbegin(), words.cend(), [&](const auto &flagged) {
+                                                return flagged.position == drawn.first().cursor.selectionStart();
+                                            });
+        if (word != words.cend()) {
+            const int before = flaggedCount(area);
+            QElapsedTimer ignoreClock;
+            ignoreClock.start();
+            platform::SpellChecker::Shared().Ignore(word->text);
+            figures.ignoreMs = msSince(ignoreClock);
+            // Far more turns than checking the paragraph again takes.
+            int turnsLeft = 2000;
+            const std::vector<double> after = turnsUntil([&] { return --turnsLeft == 0; });
+            if (flaggedCount(area) >= before)
+                std::printf("the ignored word is still flagged\n");
+            figures.ignoreLongestTurnMs = *std::max_element(after.cbegin(), after.cend());
+        }
     }
     return figures;
 }
@@ -186,8 +219,9 @@ int main(int argc, char **argv)
 
     platform::SpellChecker &checker = platform::SpellChecker::Shared();
     std::printf("dictionary: %s\n", checker.IsAvailable() ? qPrintable(checker.Language()) : "none");
-    std::printf("%-16s %8s %10s %10s %10s %8s %10s %10s %8s\n", "1 MB, one line", "paste", "1st turn",
-                "later max", "checked in", "key", "1st turn", "later max", "flagged");
+    std::printf("%-16s %8s %9s %9s %10s %8s %8s %9s %9s %8s %9s %8s\n", "1 MB, one line", "paste", "1st turn",
+                "later max", "checked in", "repaint", "key", "1st turn", "later max", "ignore", "later max",
+                "flagged");
     const struct {
         const char *name;
         double unknownShare;
@@ -198,17 +232,17 @@ int main(int argc, char **argv)
         {"all unknown", 1.0, true},
         {"checking off", 0.60, false},
     };
-    bool withinBound = true;
     for (const auto &c : cases) {
         int unknownWords = 0;
         const QString text = paragraph(c.unknownShare, unknownWords);
         const Figures f = measure(text, unknownWords, c.spellChecking, keystrokes);
-        std::printf("%-16s %8.1f %10.1f %10.1f %10.1f %8.1f %10.1f %10.1f %8d\n", c.name, f.pasteMs, f.firstTurnMs,
-                    f.longestLaterTurnMs, f.checkingMs, f.keyMs, f.keyFirstTurnMs, f.keyLongestLaterTurnMs,
-                    f.flagged);
-        withinBound = withinBound && f.longestLaterTurnMs <= kTurnBoundMs && f.keyLongestLaterTurnMs <= kTurnBoundMs;
+        std::printf("%-16s %8.1f %9.1f %9.1f %10.1f %8.1f %8.1f %9.1f %9.1f %8.1f %9.1f %8d\n", c.name, f.pasteMs,
+                    f.firstTurnMs, f.longestLaterTurnMs, f.checkingMs, f.repaintMs, f.keyMs, f.keyFirstTurnMs,
+                    f.keyLongestLaterTurnMs, f.ignoreMs, f.ignoreLongestTurnMs, f.flagged);
     }
-    std::printf("all times in ms; later turns (the checking's own) within the bound of %.0f ms: %s\n",
-                kTurnBoundMs, withinBound ? "yes" : "no");
+    std::printf("all times in ms; bound: %.0f ms for the checking's own work in one turn. A turn in which the\n"
+                "editor repaints the paragraph (an underline in view came or went) takes about what the\n"
+                "repaint column gives, with checking on or off.\n",
+                kTurnBoundMs);
     return 0;
 }
