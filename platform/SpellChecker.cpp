@@ -128,8 +128,8 @@ void SpellChecker::accept(const QString &word, bool forLaterRuns)
         enchant_dict_add(loaded->dict, utf8.constData(), utf8.size());
     else
         enchant_dict_add_to_session(loaded->dict, utf8.constData(), utf8.size());
-    // The library passes the word's capitalised and upper-case forms with
-    // it; every other verdict stands.
+    // Once the word passes, the library may pass its capitalised and
+    // upper-case forms too; every other verdict stands.
     QString capitalised = form;
     if (!capitalised.isEmpty())
         capitalised[0] = capitalised[0].toUpper();
