@@ -22,9 +22,11 @@ using Spans = std::vector<WordSpan>;
 std::vector<WordSpan> uncheckedOf(const ParagraphSpelling &spelling, qsizetype length)
 {
     std::vector<WordSpan> stretches;
-    for (qsizetype from = 0; const auto stretch = spelling.uncheckedBetween(from, length);
-         from = stretch->end())
+    qsizetype from = 0;
+    while (const auto stretch = spelling.uncheckedBetween(from, length)) {
         stretches.push_back(*stretch);
+        from = stretch->end();
+    }
     return stretches;
 }
 
