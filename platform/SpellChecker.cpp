@@ -128,9 +128,13 @@ void SpellChecker::accept(const QString &word, bool forLaterRuns)
         enchant_dict_add(loaded->dict, utf8.constData(), utf8.size());
     else
         enchant_dict_add_to_session(loaded->dict, utf8.constData(), utf8.size());
-    // The library may pass other forms of the word too (its capitalised
-    // form), so every verdict is asked again.
-    m_verdicts.clear();
+    // Once the word passes, the library may pass its capitalised and
+    // upper-case forms too; every other verdict stands.
+    QString capitalised = form;
+    if (!capitalised.isEmpty())
+        capitalised[0] = capitalised[0].toUpper();
+    for (const QString &passing : {form, capitalised, form.toUpper()})
+        m_verdicts.remove(passing);
     emit WordAccepted(form);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/SpellingWords.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -16,12 +18,6 @@ bool isWordPart(QChar c)
     return c.isLetterOrNumber() || c.isMark();
 }
 
-bool isSectionTagLine(QStringView line)
-{
-    const QStringView trimmed = line.trimmed();
-    return trimmed.size() >= 2 && trimmed.front() == u'[' && trimmed.back() == u']';
-}
-
 // A run of non-blank characters that names a web page or a mailbox; its
 // parts are no words of the language.
 bool isAddress(QStringView chunk)
@@ -29,10 +25,12 @@ bool isAddress(QStringView chunk)
     return chunk.contains(u'@') || chunk.contains(u"://") || chunk.startsWith(u"www.", Qt::CaseInsensitive);
 }
 
-void appendWords(QStringView chunk, qsizetype offset, std::vector<WordSpan> &words)
+// Adds the words of a run of non-blank characters until the limit is
+// reached; gives where it stopped.
+qsizetype appendWords(QStringView chunk, qsizetype offset, std::vector<WordSpan> &words, qsizetype limit)
 {
     qsizetype i = 0;
-    while (i < chunk.size()) {
+    while (i < chunk.size() && qsizetype(words.size()) < limit) {
         if (!isWordPart(chunk[i])) {
             ++i;
             continue;
@@ -52,30 +50,78 @@ void appendWords(QStringView chunk, qsizetype offset, std::vector<WordSpan> &wor
         if (!hasDigit)
             words.push_back({offset + start, i - start});
     }
+    return i;
+}
+
+bool joinsWord(QChar c)
+{
+    return isWordPart(c) || isApostrophe(c);
 }
 
 } // namespace
 
+bool isSectionTagLine(QStringView line)
+{
+    const QStringView trimmed = line.trimmed();
+    return trimmed.size() >= 2 && trimmed.front() == u'[' && trimmed.back() == u']';
+}
+
 std::vector<WordSpan> spellingWords(QStringView line)
 {
-    std::vector<WordSpan> words;
+    return spellingWords(line, 0, line.size(), line.size()).words;
+}
+
+WordScan spellingWords(QStringView line, qsizetype from, qsizetype to, qsizetype limit)
+{
+    WordScan scan;
+    scan.end = to;
     if (isSectionTagLine(line))
-        return words;
-    qsizetype i = 0;
-    while (i < line.size()) {
+        return scan;
+    qsizetype i = from;
+    while (i < to) {
         if (line[i].isSpace()) {
             ++i;
             continue;
         }
-        qsizetype chunkEnd = i;
-        while (chunkEnd < line.size() && !line[chunkEnd].isSpace())
-            ++chunkEnd;
-        const QStringView chunk = line.sliced(i, chunkEnd - i);
-        if (!isAddress(chunk))
-            appendWords(chunk, i, words);
-        i = chunkEnd;
+        // The whole run decides whether it is an address, even where the
+        // scan starts or stops inside it.
+        const WordSpan chunk = blanksAround(line, i, i);
+        const qsizetype stop = std::min(chunk.end(), to);
+        if (isAddress(line.sliced(chunk.start, chunk.length))) {
+            i = stop;
+            continue;
+        }
+        i += appendWords(line.sliced(i, stop - i), i, scan.words, limit);
+        if (qsizetype(scan.words.size()) >= limit) {
+            scan.end = std::max(i, from);
+            return scan;
+        }
+        i = stop;
     }
-    return words;
+    return scan;
+}
+
+qsizetype wordBoundaryBefore(QStringView line, qsizetype position)
+{
+    while (position > 0 && joinsWord(line[position - 1]))
+        --position;
+    return position;
+}
+
+qsizetype wordBoundaryAfter(QStringView line, qsizetype position)
+{
+    while (position < line.size() && joinsWord(line[position]))
+        ++position;
+    return position;
+}
+
+WordSpan blanksAround(QStringView line, qsizetype from, qsizetype to)
+{
+    while (from > 0 && !line[from - 1].isSpace())
+        --from;
+    while (to < line.size() && !line[to].isSpace())
+        ++to;
+    return {from, to - from};
 }
 
 QString dictionaryForm(QStringView word)
@@ -83,6 +129,13 @@ QString dictionaryForm(QStringView word)
     QString form = word.toString();
     form.replace(kTypographicApostrophe, u'\'');
     return form;
+}
+
+QString withApostrophesOf(QStringView word, QString replacement)
+{
+    if (word.contains(kTypographicApostrophe))
+        replacement.replace(u'\'', kTypographicApostrophe);
+    return replacement;
 }
 
 } // namespace platform

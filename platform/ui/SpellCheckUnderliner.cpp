@@ -1,26 +1,27 @@
 #include "platform/ui/SpellCheckUnderliner.h"
 
 #include "platform/SpellChecker.h"
-#include "platform/SpellingWords.h"
+#include "platform/ui/ParagraphSpelling.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
-#include <QTextLayout>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-// What the underliner knows of a block, kept in the block's user state so
-// that it travels with the block through edits. New blocks start unchecked.
-constexpr int kUnchecked = -1;
-constexpr int kClean = 0;
-constexpr int kFlagged = 1;
-
-// One slice of the lazy scan; short enough that typing never waits on it.
+// Walking paragraphs that need nothing stops after this long in one turn.
 constexpr qint64 kSliceMilliseconds = 4;
+// An edit whose words lie within this many characters is checked at once,
+// as typing is; a larger one from the next turn on, the visible part first.
+constexpr qsizetype kCheckedAtOnce = 4096;
 
 QTextCharFormat underlineFormat()
 {
@@ -30,34 +31,74 @@ QTextCharFormat underlineFormat()
     return format;
 }
 
+ParagraphSpelling *existingSpellingOf(const QTextBlock &block)
+{
+    return dynamic_cast<ParagraphSpelling *>(block.userData());
+}
+
+qsizetype textLength(const QTextBlock &block)
+{
+    return block.length() - 1;
+}
+
 } // namespace
 
 SpellCheckUnderliner::SpellCheckUnderliner(QPlainTextEdit &edit, SpellChecker &checker)
     : QObject(&edit)
     , m_edit(edit)
     , m_checker(checker)
+    , m_blockCount(edit.document()->blockCount())
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &SpellCheckUnderliner::checkSlice);
     connect(edit.document(), &QTextDocument::contentsChange, this, &SpellCheckUnderliner::textChanged);
     connect(&edit, &QPlainTextEdit::cursorPositionChanged, this, &SpellCheckUnderliner::caretMoved);
+    // After the editor has laid the change out, so that the underlines
+    // around an edit are drawn with it.
+    connect(edit.document(), &QTextDocument::contentsChanged, this, [this] {
+        if (std::exchange(m_drawnAfterLayout, false))
+            showVisibleUnderlines();
+    });
     connect(&checker, &SpellChecker::WordAccepted, this, &SpellCheckUnderliner::wordAccepted);
+    // What comes into view is checked and its underlines shown.
+    connect(edit.verticalScrollBar(), &QScrollBar::valueChanged, this, &SpellCheckUnderliner::viewChanged);
     edit.installEventFilter(this);
+    edit.viewport()->installEventFilter(this);
     scheduleScan(0);
 }
 
-std::optional<FlaggedWord> SpellCheckUnderliner::FlaggedWordAt(int position) const
+std::optional<FlaggedWord> SpellCheckUnderliner::FlaggedWordAt(int position)
 {
     const QTextBlock block = m_edit.document()->findBlock(position);
-    if (block.userState() != kFlagged)
+    if (!block.isValid())
         return std::nullopt;
-    const int inBlock = position - block.position();
-    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (range.start <= inBlock && inBlock <= range.start + range.length)
-            return FlaggedWord{block.position() + range.start, range.length, block.text().mid(range.start, range.length)};
+    const qsizetype inBlock = position - block.position();
+    if (m_typedWord && m_typedWord->selectionStart() <= position && position <= m_typedWord->selectionEnd())
+        releaseTypedWord();
+    else
+        checkBlock(block, inBlock, inBlock, kWordsPerTurn);
+    m_idle.start();
+    const ParagraphSpelling *spelling = existingSpellingOf(block);
+    const WordSpan *word = spelling ? spelling->flaggedAt(inBlock) : nullptr;
+    if (!word)
+        return std::nullopt;
+    return FlaggedWord{block.position() + int(word->start), int(word->length),
+                       block.text().mid(word->start, word->length)};
+}
+
+QList<FlaggedWord> SpellCheckUnderliner::FlaggedWords() const
+{
+    QList<FlaggedWord> words;
+    for (QTextBlock block = m_edit.document()->firstBlock(); block.isValid(); block = block.next()) {
+        const ParagraphSpelling *spelling = existingSpellingOf(block);
+        if (!spelling || spelling->flagged().empty())
+            continue;
+        const QString text = block.text();
+        for (const WordSpan &word : spelling->flagged())
+            words.append({block.position() + int(word.start), int(word.length), text.mid(word.start, word.length)});
     }
-    return std::nullopt;
+    return words;
 }
 
 void SpellCheckUnderliner::RemoveUnderlines()
@@ -65,148 +106,273 @@ void SpellCheckUnderliner::RemoveUnderlines()
     m_checking = false;
     m_idle.stop();
     m_typedWord.reset();
-    // Every block goes back to unchecked, so that checking switched on
-    // again looks at the text as it is then.
-    for (QTextBlock block = m_edit.document()->firstBlock(); block.isValid(); block = block.next()) {
-        setUnderlines(block, {});
-        block.setUserState(kUnchecked);
-    }
+    // Checking switched on again looks at the text as it is then.
+    for (QTextBlock block = m_edit.document()->firstBlock(); block.isValid(); block = block.next())
+        block.setUserData(nullptr);
+    m_edit.setExtraSelections({});
+}
+
+void SpellCheckUnderliner::viewChanged()
+{
+    m_visibleKnown = false;
+    m_underlinesDrawn = false;
+    m_idle.start();
 }
 
 bool SpellCheckUnderliner::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &m_edit && event->type() == QEvent::FocusOut)
         releaseTypedWord();
+    else if ((watched == &m_edit && event->type() == QEvent::Show)
+             || (watched == m_edit.viewport() && event->type() == QEvent::Resize))
+        viewChanged();
     return QObject::eventFilter(watched, event);
 }
 
 void SpellCheckUnderliner::textChanged(int position, int removed, int added)
 {
-    Q_UNUSED(removed);
     if (!m_checking)
         return;
     const QTextDocument &document = *m_edit.document();
-    const QTextBlock first = document.findBlock(position);
-    const QTextBlock last = document.findBlock(position + added);
+    QTextBlock first = document.findBlock(position);
+    QTextBlock last = document.findBlock(position + added);
     // Typing puts in or takes out at most a character in one line and leaves
     // the caret right after the change; pasting and the program's own
     // changes do not count.
     const bool typing = m_edit.hasFocus() && first == last && added <= 1
                         && m_edit.textCursor().position() == position + added;
+    const bool withinParagraph = first == last && document.blockCount() == m_blockCount;
+    m_blockCount = document.blockCount();
+    m_scanDone = false;
+    m_visibleKnown = false;
+    m_underlinesDrawn = false;
+
+    const QString text = withinParagraph ? first.text() : QString();
+    if (!withinParagraph) {
+        // The paragraphs at the ends of the change were split or joined: what
+        // was known of them is checked again, and every one between is new.
+        first.setUserData(nullptr);
+        last.setUserData(nullptr);
+    } else if (ParagraphSpelling *spelling = existingSpellingOf(first)) {
+        const qsizetype at = position - first.position();
+        if (isSectionTagLine(text) != spelling->sectionTag)
+            first.setUserData(nullptr);
+        else
+            spelling->edited(at, removed, added, blanksAround(text, at, at + added));
+    }
     if (!typing)
         releaseTypedWord();
     m_typing = typing;
-    // Only the blocks at the ends of the change can keep underlines from
-    // before it; every block between them is new. Those two are checked now
-    // and the new ones lazily.
-    checkBlock(first);
-    if (last != first) {
-        checkBlock(last);
-        scheduleScan(first.blockNumber());
+
+    int budget = kWordsPerTurn;
+    if (withinParagraph) {
+        const WordSpan stretch = blanksAround(text, position - first.position(),
+                                              position + added - first.position());
+        if (stretch.length <= kCheckedAtOnce)
+            budget -= checkBlock(first, stretch.start, stretch.end(), budget);
+    } else {
+        for (const QTextBlock &end : {first, last}) {
+            if (textLength(end) <= kCheckedAtOnce)
+                budget -= checkBlock(end, 0, textLength(end), budget);
+        }
     }
+    // A small change is drawn as soon as the editor has laid it out; a large
+    // one once its visible part has been checked.
+    m_drawnAfterLayout = withinParagraph;
+    scheduleScan(first.blockNumber());
 }
 
 void SpellCheckUnderliner::caretMoved()
 {
     if (!m_typedWord)
         return;
-    const QTextCursor caret = m_edit.textCursor();
-    const int inBlock = caret.positionInBlock();
-    if (caret.blockNumber() == m_typedWord->blockNumber && m_typedWord->start <= inBlock
-        && inBlock <= m_typedWord->end)
+    const int caret = m_edit.textCursor().position();
+    if (m_typedWord->selectionStart() <= caret && caret <= m_typedWord->selectionEnd())
         return;
     releaseTypedWord();
 }
 
 void SpellCheckUnderliner::wordAccepted()
 {
-    for (QTextBlock block = m_edit.document()->firstBlock(); block.isValid(); block = block.next()) {
-        if (block.userState() == kFlagged)
-            checkBlock(block);
-    }
+    ++m_acceptances;
+    m_underlinesDrawn = false;
+    scheduleScan(0);
+    checkSlice();
 }
 
 void SpellCheckUnderliner::checkSlice()
 {
+    if (!m_checking)
+        return;
+    int budget = kWordsPerTurn - checkVisible(kWordsPerTurn);
     QElapsedTimer clock;
     clock.start();
-    checkVisibleBlocks();
     const QTextDocument &document = *m_edit.document();
     QTextBlock block = document.findBlockByNumber(m_scanBlock);
     if (!block.isValid())
         block = document.firstBlock();
-    while (m_checking && m_checkedInARow <= document.blockCount()) {
-        if (block.userState() == kUnchecked) {
-            checkBlock(block);
+    bool more = false;
+    while (!m_scanDone && m_checking) {
+        if (needsChecking(block)) {
+            if (budget > 0)
+                budget -= checkBlock(block, 0, textLength(block), budget);
+            if (needsChecking(block)) {
+                more = true;
+                break;
+            }
             m_checkedInARow = 0;
-        } else {
-            ++m_checkedInARow;
+        } else if (++m_checkedInARow > document.blockCount()) {
+            m_scanDone = true;
+            break;
         }
         block = block.next().isValid() ? block.next() : document.firstBlock();
         if (clock.elapsed() >= kSliceMilliseconds) {
-            m_scanBlock = block.blockNumber();
-            m_idle.start();
-            return;
+            more = true;
+            break;
         }
     }
-}
-
-void SpellCheckUnderliner::checkVisibleBlocks()
-{
-    const QRect visible = m_edit.viewport()->rect();
-    const int last = m_edit.cursorForPosition(visible.bottomRight()).blockNumber();
-    for (QTextBlock block = m_edit.cursorForPosition(visible.topLeft()).block();
-         m_checking && block.isValid() && block.blockNumber() <= last; block = block.next()) {
-        if (block.userState() == kUnchecked)
-            checkBlock(block);
+    showVisibleUnderlines();
+    if (more && m_checking) {
+        m_scanBlock = block.blockNumber();
+        m_idle.start();
     }
 }
 
-void SpellCheckUnderliner::checkBlock(const QTextBlock &block)
+int SpellCheckUnderliner::checkVisible(int budget)
 {
+    const auto range = visibleRange();
+    if (!range)
+        return 0;
+    int used = 0;
+    for (QTextBlock block = m_edit.document()->findBlock(range->first);
+         block.isValid() && block.position() <= range->second && used < budget; block = block.next()) {
+        if (needsChecking(block))
+            used += checkBlock(block, std::max(0, range->first - block.position()),
+                               std::min(qsizetype(range->second - block.position()), textLength(block)), budget - used);
+    }
+    return used;
+}
+
+void SpellCheckUnderliner::showVisibleUnderlines()
+{
+    if (m_underlinesDrawn || !m_checking)
+        return;
+    m_underlinesDrawn = true;
+    QList<QTextEdit::ExtraSelection> underlines;
+    if (const auto range = visibleRange()) {
+        for (QTextBlock block = m_edit.document()->findBlock(range->first);
+             block.isValid() && block.position() <= range->second; block = block.next()) {
+            const ParagraphSpelling *spelling = existingSpellingOf(block);
+            if (!spelling)
+                continue;
+            for (const WordSpan &word :
+                 spelling->flaggedBetween(range->first - block.position(), range->second - block.position())) {
+                QTextCursor cursor(m_edit.document());
+                cursor.setPosition(block.position() + int(word.start));
+                cursor.setPosition(block.position() + int(word.end()), QTextCursor::KeepAnchor);
+                underlines.append({cursor, underlineFormat()});
+            }
+        }
+    }
+    m_edit.setExtraSelections(underlines);
+}
+
+int SpellCheckUnderliner::checkBlock(QTextBlock block, qsizetype from, qsizetype to, int budget)
+{
+    if (!m_checking || !block.isValid())
+        return 0;
+    ParagraphSpelling &spelling = spellingOf(block);
+    if (spelling.acceptances != m_acceptances) {
+        // Flags found before a word was accepted may have to go.
+        if (!spelling.flagged().empty())
+            spelling.markUnchecked({0, textLength(block)});
+        spelling.acceptances = m_acceptances;
+    }
+    if (spelling.isChecked())
+        return 0;
     const QString text = block.text();
-    const std::vector<WordSpan> words = spellingWords(text);
-    if (!words.empty() && !m_checker.IsAvailable()) {
-        // Without a dictionary the edit stays as it would be without checking.
-        m_checking = false;
-        m_idle.stop();
-        return;
-    }
-    if (m_typedWord && m_typedWord->blockNumber == block.blockNumber())
-        m_typedWord.reset();
-    QList<QTextLayout::FormatRange> underlines;
-    for (const WordSpan &word : words) {
-        if (isBeingTyped(block, word.start, word.end())) {
-            m_typedWord = TypedWord{block.blockNumber(), int(word.start), int(word.end())};
-            continue;
+    from = wordBoundaryBefore(text, from);
+    to = wordBoundaryAfter(text, to);
+    int checkedWords = 0;
+    while (checkedWords < budget) {
+        const auto stretch = spelling.uncheckedBetween(from, to);
+        if (!stretch)
+            break;
+        const WordScan scan = spellingWords(text, stretch->start, stretch->end(), budget - checkedWords);
+        if (!scan.words.empty() && !m_checker.IsAvailable()) {
+            // Without a dictionary the edit stays as it would be without checking.
+            m_checking = false;
+            m_idle.stop();
+            break;
         }
-        if (!m_checker.IsCorrect(text.sliced(word.start, word.length)))
-            underlines.append({int(word.start), int(word.length), underlineFormat()});
+        std::vector<WordSpan> misspelled;
+        for (const WordSpan &word : scan.words) {
+            const int start = block.position() + int(word.start);
+            if (isBeingTyped(start, start + int(word.length))) {
+                QTextCursor typed(m_edit.document());
+                typed.setPosition(start);
+                typed.setPosition(start + int(word.length), QTextCursor::KeepAnchor);
+                m_typedWord = typed;
+                continue;
+            }
+            if (!m_checker.IsCorrect(text.sliced(word.start, word.length)))
+                misspelled.push_back(word);
+        }
+        if (spelling.checked({stretch->start, scan.end - stretch->start}, misspelled))
+            m_underlinesDrawn = m_underlinesDrawn && !isInView(block, *stretch);
+        checkedWords += int(scan.words.size());
     }
-    setUnderlines(block, underlines);
+    return checkedWords;
 }
 
-void SpellCheckUnderliner::setUnderlines(QTextBlock block, const QList<QTextLayout::FormatRange> &underlines)
+bool SpellCheckUnderliner::needsChecking(const QTextBlock &block) const
 {
-    const bool hadUnderlines = block.userState() == kFlagged;
-    block.setUserState(underlines.isEmpty() ? kClean : kFlagged);
-    // A block that never had underlines needs no layout of its own yet.
-    if (!hadUnderlines && underlines.isEmpty())
-        return;
-    QTextLayout &layout = *block.layout();
-    if (layout.formats() == underlines)
-        return;
-    layout.setFormats(underlines);
-    m_edit.document()->markContentsDirty(block.position(), block.length());
+    const ParagraphSpelling *spelling = existingSpellingOf(block);
+    return !spelling || !spelling->isChecked()
+           || (spelling->acceptances != m_acceptances && !spelling->flagged().empty());
 }
 
-bool SpellCheckUnderliner::isBeingTyped(const QTextBlock &block, qsizetype start, qsizetype end) const
+ParagraphSpelling &SpellCheckUnderliner::spellingOf(QTextBlock block)
+{
+    if (ParagraphSpelling *spelling = existingSpellingOf(block))
+        return *spelling;
+    auto *spelling = new ParagraphSpelling(textLength(block));
+    spelling->acceptances = m_acceptances;
+    spelling->sectionTag = isSectionTagLine(block.text());
+    block.setUserData(spelling);
+    return *spelling;
+}
+
+const std::optional<std::pair<int, int>> &SpellCheckUnderliner::visibleRange()
+{
+    if (!m_visibleKnown) {
+        m_visibleKnown = true;
+        m_visible.reset();
+        if (m_edit.isVisible()) {
+            const QRect visible = m_edit.viewport()->rect();
+            m_visible = std::pair{m_edit.cursorForPosition(visible.topLeft()).position(),
+                                  m_edit.cursorForPosition(visible.bottomRight()).position()};
+        }
+    }
+    return m_visible;
+}
+
+bool SpellCheckUnderliner::isInView(const QTextBlock &block, WordSpan stretch)
+{
+    // Not while the editor has yet to lay out a change.
+    if (!m_visibleKnown)
+        return true;
+    const auto &range = visibleRange();
+    return range && block.position() + stretch.start <= range->second
+           && block.position() + stretch.end() >= range->first;
+}
+
+bool SpellCheckUnderliner::isBeingTyped(int start, int end) const
 {
     if (!m_typing)
         return false;
-    const QTextCursor caret = m_edit.textCursor();
-    const int inBlock = caret.positionInBlock();
-    return caret.blockNumber() == block.blockNumber() && start <= inBlock && inBlock <= end;
+    const int caret = m_edit.textCursor().position();
+    return start <= caret && caret <= end;
 }
 
 void SpellCheckUnderliner::releaseTypedWord()
@@ -214,16 +380,24 @@ void SpellCheckUnderliner::releaseTypedWord()
     m_typing = false;
     if (!m_typedWord)
         return;
-    const QTextBlock block = m_edit.document()->findBlockByNumber(m_typedWord->blockNumber);
+    const QTextCursor word = *m_typedWord;
     m_typedWord.reset();
-    if (block.isValid())
-        checkBlock(block);
+    QTextBlock block = m_edit.document()->findBlock(word.selectionStart());
+    if (!m_checking || !block.isValid())
+        return;
+    const qsizetype start = word.selectionStart() - block.position();
+    const qsizetype end = std::min(qsizetype(word.selectionEnd() - block.position()), textLength(block));
+    const WordSpan stretch = blanksAround(block.text(), start, std::max(start, end));
+    spellingOf(block).markUnchecked(stretch);
+    checkBlock(block, stretch.start, stretch.end(), kWordsPerTurn);
+    m_idle.start();
 }
 
 void SpellCheckUnderliner::scheduleScan(int fromBlock)
 {
     m_scanBlock = fromBlock;
     m_checkedInARow = 0;
+    m_scanDone = false;
     if (m_checking)
         m_idle.start();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/SpellingWords.h"
+
 #include <QObject>
 #include <QString>
 #include <QTextBlock>
-#include <QTextLayout>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <optional>
@@ -12,6 +14,7 @@ class QPlainTextEdit;
 
 namespace platform {
 
+class ParagraphSpelling;
 class SpellChecker;
 
 // A word the underliner has marked as misspelled, by document position.
@@ -22,20 +25,29 @@ struct FlaggedWord {
 };
 
 // Underlines the misspelled words of a plain-text edit with the spell-check
-// underline. Lines touched by an edit are checked at once; the rest of a
-// large change is checked lazily, the visible lines first and then the
-// others in short slices while the program is idle, so neither typing nor
-// replacing a long text waits for the checker. The word being typed is left
-// alone until the caret leaves it. Words the checker accepts later lose
-// their underline in every edit that uses the same checker.
+// underline. The words around an edit are checked at once; the rest of a
+// large change, long paragraphs included, is checked a slice at a time,
+// the visible part first, so that no turn of the event loop checks more
+// than kWordsPerTurn words however long the text or its paragraphs. Only
+// the visible underlines are drawn, as the edit's extra selections, so a
+// paragraph with thousands of them lays out as fast as one with none. The
+// word being typed is left alone until the caret leaves it or the context
+// menu asks for it. Words the checker accepts later lose their underline in
+// every edit that uses the same checker: at once where they are visible,
+// lazily elsewhere.
 class SpellCheckUnderliner : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr int kWordsPerTurn = 500;
+
     SpellCheckUnderliner(QPlainTextEdit &edit, SpellChecker &checker);
 
-    // The underlined word at or right before that document position.
-    std::optional<FlaggedWord> FlaggedWordAt(int position) const;
+    // The underlined word at or right before that document position; that
+    // word is checked first if it has not been yet or is being typed.
+    std::optional<FlaggedWord> FlaggedWordAt(int position);
+    // Every underlined word, in the order of the text.
+    QList<FlaggedWord> FlaggedWords() const;
     // Removes every underline and stops checking.
     void RemoveUnderlines();
 
@@ -43,20 +55,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct TypedWord {
-        int blockNumber = -1;
-        int start = 0;
-        int end = 0;
-    };
-
     void textChanged(int position, int removed, int added);
     void caretMoved();
     void wordAccepted();
     void checkSlice();
-    void checkVisibleBlocks();
-    void checkBlock(const QTextBlock &block);
-    void setUnderlines(QTextBlock block, const QList<QTextLayout::FormatRange> &underlines);
-    bool isBeingTyped(const QTextBlock &block, qsizetype start, qsizetype end) const;
+    int checkVisible(int budget);
+    // Draws the underlines of the words in view, unless those are drawn.
+    void showVisibleUnderlines();
+    void viewChanged();
+    // Checks the unchecked words of the block in [from, to) of the block, at
+    // most budget words; gives how many it checked.
+    int checkBlock(QTextBlock block, qsizetype from, qsizetype to, int budget);
+    bool needsChecking(const QTextBlock &block) const;
+    ParagraphSpelling &spellingOf(QTextBlock block);
+    // The document range the viewport shows, empty while the edit is
+    // hidden. Finding it takes a while in a long paragraph, so it is kept
+    // until the text or the view changes.
+    const std::optional<std::pair<int, int>> &visibleRange();
+    bool isInView(const QTextBlock &block, WordSpan stretch);
+    bool isBeingTyped(int start, int end) const;
     void releaseTypedWord();
     void scheduleScan(int fromBlock);
 
@@ -67,10 +84,19 @@ private:
     // whole text without finding a block left to check.
     int m_scanBlock = 0;
     int m_checkedInARow = 0;
+    bool m_scanDone = false;
+    int m_blockCount = 0;
+    // Words accepted so far; flags found under fewer are checked again.
+    int m_acceptances = 0;
     // Off once no dictionary turned up, or when checking was switched off.
     bool m_checking = true;
     bool m_typing = false;
-    std::optional<TypedWord> m_typedWord;
+    std::optional<std::pair<int, int>> m_visible;
+    bool m_visibleKnown = false;
+    bool m_underlinesDrawn = false;
+    bool m_drawnAfterLayout = false;
+    // Selects the word being typed; follows edits made elsewhere meanwhile.
+    std::optional<QTextCursor> m_typedWord;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/SpellingMenu.h"
 
 #include "platform/SpellChecker.h"
+#include "platform/SpellingWords.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -35,8 +36,10 @@ void addSpellingActions(QMenu &menu, QPlainTextEdit &edit, const FlaggedWord &wo
     };
 
     const QStringList suggestions = checker.Suggestions(word.text);
-    for (const QString &suggestion : suggestions)
+    for (const QString &dictionarySuggestion : suggestions) {
+        const QString suggestion = withApostrophesOf(word.text, dictionarySuggestion);
         add(suggestion, [&edit, word, suggestion] { replaceWord(edit, word, suggestion); });
+    }
     if (!suggestions.isEmpty())
         menu.insertSeparator(editActions);
     add(QStringLiteral("Add to Dictionary"), [&checker, word] { checker.AddToDictionary(word.text); });

@@ -5,6 +5,9 @@
 #include "QtPrinters.h"
 #include "SpellingProbe.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -118,6 +121,14 @@ TEST_F(SpellingAreaTest, UnderlinesFollowTheirWordsThroughEdits)
              c.removeSelectedText();
          },
          "rain lyrcis", {"lyrcis"}},
+        {"made a section tag",
+         [](QTextCursor &c) {
+             c.movePosition(QTextCursor::EndOfBlock);
+             c.insertText(QStringLiteral("]"));
+             c.movePosition(QTextCursor::StartOfBlock);
+             c.insertText(QStringLiteral("["));
+         },
+         "[teh rain lyrcis]", {}},
     };
     for (const auto &e : edits) {
         SCOPED_TRACE(e.how);
@@ -132,6 +143,103 @@ TEST_F(SpellingAreaTest, UnderlinesFollowTheirWordsThroughEdits)
         area.undo();
         letCheckingRun();
         EXPECT_EQ(flaggedWords(area), (QStringList{"teh", "lyrcis"})) << "after undo";
+    }
+}
+
+TEST_F(SpellingAreaTest, ALongParagraphIsCheckedAFewWordsATurnTheVisiblePartFirst)
+{
+    constexpr int kWords = 6000;
+    const QString paragraph = QStringList(kWords, QStringLiteral("lyrcis")).join(u' ');
+    // Pasted as the writer pastes: the caret's place comes into view.
+    area.insertPlainText(paragraph);
+    area.ensureCursorVisible();
+    EXPECT_LE(flaggedWords(area).size(), platform::SpellCheckUnderliner::kWordsPerTurn) << "right after the paste";
+
+    int turns = 0;
+    for (qsizetype flagged = flaggedWords(area).size(); flagged < kWords && turns < kWords; ++turns) {
+        QCoreApplication::processEvents();
+        const qsizetype now = flaggedWords(area).size();
+        ASSERT_LE(now - flagged, platform::SpellCheckUnderliner::kWordsPerTurn) << "in turn " << turns;
+        if (turns == 0) {
+            // The paste left a part far from the paragraph's start in view.
+            const QRect view = area.viewport()->rect();
+            const int top = area.cursorForPosition(view.topLeft()).position();
+            const int bottom = area.cursorForPosition(view.bottomRight()).position();
+            ASSERT_GT(top, platform::SpellCheckUnderliner::kWordsPerTurn * 7);
+            const QList<QTextEdit::ExtraSelection> drawn = area.extraSelections();
+            ASSERT_FALSE(drawn.isEmpty()) << "the visible words are checked in the first turn";
+            EXPECT_LE(drawn.first().cursor.selectionStart(), top);
+            EXPECT_GE(drawn.last().cursor.selectionEnd(), bottom - 6);
+            for (const QTextEdit::ExtraSelection &underline : drawn)
+                EXPECT_EQ(underline.cursor.selectedText(), "lyrcis");
+        }
+        flagged = now;
+    }
+    EXPECT_EQ(flaggedWords(area).size(), kWords);
+    EXPECT_GE(turns, kWords / platform::SpellCheckUnderliner::kWordsPerTurn);
+}
+
+TEST_F(SpellingAreaTest, AnAcceptedWordIsCheckedAgainInViewAtOnceAndElsewhereLazily)
+{
+    QStringList lines(3000, QStringLiteral("vorple in the rain, glimp"));
+    area.SetText(lines.join(u'\n'));
+    area.verticalScrollBar()->setValue(0);
+    QTRY_COMPARE(flaggedWords(area).size(), 6000);
+
+    menuAction(*menuOnWord(area, "vorple"), "Ignore")->trigger();
+    const QStringList atOnce = flaggedWords(area);
+    EXPECT_FALSE(atOnce.mid(0, 4).contains("vorple")) << "the lines in view";
+    EXPECT_TRUE(atOnce.contains("vorple")) << "lines far away wait for idle time";
+
+    QTRY_COMPARE(flaggedWords(area), QStringList(3000, QStringLiteral("glimp")));
+}
+
+TEST_F(SpellingAreaTest, ARightClickOnTheWordBeingTypedOffersItsSuggestions)
+{
+    QTest::keyClicks(&area, QStringLiteral("teh lyrcis"));
+    ASSERT_EQ(flaggedWords(area), QStringList{"teh"}) << "the caret is still in the last word";
+
+    const QPoint onWord = pointOnWord(area, "lyrcis");
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onWord, area.viewport()->mapToGlobal(onWord));
+    QApplication::sendEvent(area.viewport(), &rightClick);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().value(0)->text(), "lyrics");
+    menu->close();
+}
+
+TEST_F(SpellingAreaTest, TheWordBeingTypedIsCheckedWhereItIsAfterLinesAreAddedAbove)
+{
+    area.SetText(QStringLiteral("we sing\nthe rain"));
+    QTest::keyClicks(&area, QStringLiteral(" lyrcis"));
+    ASSERT_EQ(flaggedWords(area), QStringList());
+
+    QTextCursor(area.document()).insertText(QStringLiteral("we sing\nin the rain\n"));
+    QTest::keyClick(&area, Qt::Key_Home);
+    letCheckingRun();
+    EXPECT_EQ(flaggedWords(area), QStringList{"lyrcis"});
+}
+
+TEST_F(SpellingAreaTest, ASuggestionKeepsTheApostrophesOfTheWordItReplaces)
+{
+    const struct {
+        const char *text;
+        const char *suggestion;
+        const char *result;
+    } cases[] = {
+        {"don\u2019tt sing", "don\u2019t", "don\u2019t sing"},
+        {"don'tt sing", "don't", "don't sing"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        area.SetText(text);
+        letCheckingRun();
+        const auto menu = menuOnWord(area, text.section(u' ', 0, 0));
+        QAction *first = menu->actions().value(0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->text(), QString::fromUtf8(c.suggestion));
+        first->trigger();
+        EXPECT_EQ(area.Text(), QString::fromUtf8(c.result));
     }
 }
 
@@ -247,6 +355,18 @@ TEST(SpellChecker, TakesTheFirstLanguageThatHasADictionary)
     EXPECT_EQ(fallingBack.Language(), "en_US");
     EXPECT_FALSE(fallingBack.IsCorrect(QStringLiteral("teh")));
     EXPECT_EQ(fallingBack.Suggestions(QStringLiteral("teh")).value(0), "the");
+}
+
+TEST(SpellChecker, AWordAddedToTheDictionaryPassesWithItsCapitalisedFormsWhileOtherVerdictsStand)
+{
+    SpellChecker checker({QStringLiteral("en_US")});
+    for (const char *form : {"quellor", "Quellor", "QUELLOR", "trimble"})
+        ASSERT_FALSE(checker.IsCorrect(QString::fromUtf8(form))) << form;
+
+    checker.AddToDictionary(QStringLiteral("quellor"));
+    for (const char *form : {"quellor", "Quellor", "QUELLOR"})
+        EXPECT_TRUE(checker.IsCorrect(QString::fromUtf8(form))) << form;
+    EXPECT_FALSE(checker.IsCorrect(QStringLiteral("trimble")));
 }
 
 TEST(SpellChecker, WithoutADictionaryTheEditStaysAsItWas)

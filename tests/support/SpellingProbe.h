@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/ui/SpellCheckUnderliner.h"
+
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStringList>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,14 @@
 
 // What a writer sees of spell checking in a text edit, for tests.
 
-// The words under a spell-check underline, in the order of the text.
+// The words under a spell-check underline, in the order of the text,
+// whether in view or not.
 inline QStringList flaggedWords(const QPlainTextEdit &edit)
 {
     QStringList words;
-    for (QTextBlock block = edit.document()->firstBlock(); block.isValid(); block = block.next()) {
-        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                words.append(block.text().mid(range.start, range.length));
-        }
+    if (const auto *underliner = edit.findChild<platform::SpellCheckUnderliner *>()) {
+        for (const platform::FlaggedWord &word : underliner->FlaggedWords())
+            words.append(word.text);
     }
     return words;
 }
