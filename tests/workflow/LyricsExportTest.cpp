@@ -1,5 +1,6 @@
 #include "LyricWorkspace.h"
 
+#include "platform/DiskWrites.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "shell/FileTypeGroup1.h"
 
@@ -20,7 +21,9 @@
 #include <grp.h>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 #include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -369,6 +372,8 @@ struct OwnershipCase {
     gid_t oldGroup;
     mode_t oldMode;
     uid_t newOwner;
+    // The new file's group where the old one's is not kept.
+    std::optional<gid_t> newGroup = std::nullopt;
 };
 
 class ReplacementOwnershipTest : public testing::TestWithParam<OwnershipCase> {};
@@ -399,7 +404,7 @@ TEST_P(ReplacementOwnershipTest, KeepsGroupAndMode)
     EXPECT_EQ(fileBytes(path), "new words");
     const struct stat saved = statusOf(path);
     EXPECT_EQ(saved.st_uid, c.newOwner);
-    EXPECT_EQ(saved.st_gid, c.oldGroup);
+    EXPECT_EQ(saved.st_gid, c.newGroup.value_or(c.oldGroup));
     EXPECT_EQ(saved.st_mode & 07777, c.oldMode);
     EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.txt"});
 }
@@ -414,7 +419,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   0660, kWriter},
                     OwnershipCase{"a bandmate's file in the writer's folder", kWriter, {kBand}, kBandmate, kBand,
                                   0664, kWriter},
-                    OwnershipCase{"another user's file replaced by root", 0, {}, kWriter, kBand, 0640, kWriter}),
+                    OwnershipCase{"another user's file replaced by root", 0, {}, kWriter, kBand, 0640, kWriter},
+                    // The old group has no access to lose: the new file
+                    // takes the writer's group.
+                    OwnershipCase{"the writer's own file closed to a group the writer is not in", kWriter, {},
+                                  kWriter, kStrangers, 0600, kWriter, kWriter}),
     NameFromWhat());
 
 // An access list in the system's own form (little-endian version 2 and
@@ -449,6 +458,22 @@ QByteArray accessListOf(const QString &path)
     return length < 0 ? QByteArray() : QByteArray(list, length);
 }
 
+const QString kNewWords = QStringLiteral("new words");
+
+// Saves new words at the path through the dialog, and checks that they are
+// there and that the box says so.
+void expectNewWordsSaved(const QString &path)
+{
+    LyricWorkspace w;
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = path;
+
+    w.window.btnSaveLyricsToFile()->click();
+
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
+    EXPECT_EQ(fileBytes(path), kNewWords.toUtf8());
+}
+
 TEST(SaveLyrics, ReplacingKeepsTheAccessList)
 {
     QTemporaryDir folder;
@@ -457,14 +482,9 @@ TEST(SaveLyrics, ReplacingKeepsTheAccessList)
     const QByteArray list = accessListWithAReader(4242);
     if (setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list.constData(), list.size(), 0) != 0)
         GTEST_SKIP() << "no access lists here";
-    LyricWorkspace w;
-    w.lyrics().SetText("new words");
-    w.seams.nextSaveFileName = path;
 
-    w.window.btnSaveLyricsToFile()->click();
+    expectNewWordsSaved(path);
 
-    EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
-    EXPECT_EQ(fileBytes(path), "new words");
     EXPECT_EQ(accessListOf(path), list);
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0640u);
 }
@@ -591,6 +611,295 @@ TEST(SaveLyrics, FullDeviceReportsTheFailure)
     EXPECT_TRUE(w.seams.messageBoxes[0].startsWith(kSaveFailed)) << w.seams.messageBoxes[0].toStdString();
     EXPECT_GT(w.seams.messageBoxes[0].size(), kSaveFailed.size());
     EXPECT_FALSE(QFileInfo(device).isFile());
+}
+
+// --- Failing disks ------------------------------------------------------
+
+// A tmpfs of the given size, mounted over a fresh folder in a mount
+// namespace of this thread's own, so that nothing outside the test ever sees
+// it. The save runs on this thread, so it writes to the small file system.
+class SmallFileSystem {
+public:
+    // A limit of 0 files means no limit.
+    SmallFileSystem(qsizetype bytes, int files)
+    {
+        if (geteuid() != 0) {
+            m_failure = "needs root to mount a file system";
+            return;
+        }
+        m_home = open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        if (m_home < 0 || unshare(CLONE_NEWNS) != 0) {
+            m_failure = std::string("cannot make a mount namespace: ") + std::strerror(errno);
+            return;
+        }
+        m_unshared = true;
+        const QByteArray options = QStringLiteral("size=%1,nr_inodes=%2,mode=0755").arg(bytes).arg(files).toLatin1();
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", 0, options.constData()) != 0) {
+            m_failure = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
+        if (m_unshared)
+            setns(m_home, CLONE_NEWNS);
+        if (m_home >= 0)
+            close(m_home);
+    }
+
+    // Why the file system could not be made, if it could not.
+    const std::optional<std::string> &failure() const { return m_failure; }
+    QString path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    int m_home = -1;
+    bool m_unshared = false;
+    bool m_mounted = false;
+    std::optional<std::string> m_failure;
+};
+
+// Puts the system's own disk calls back when the test ends.
+struct ReplacedDiskWrites {
+    ~ReplacedDiskWrites()
+    {
+        platform::DiskWrites::setWrite({});
+        platform::DiskWrites::setSync({});
+    }
+};
+
+// A disk with room for the given number of bytes, for where no small file
+// system can be made: a write beyond the room fails as a full disk's does.
+std::shared_ptr<void> diskWithRoomFor(qsizetype bytes)
+{
+    platform::DiskWrites::setWrite([room = bytes](int descriptor, const void *data, size_t count) mutable {
+        if (room == 0) {
+            errno = ENOSPC;
+            return ssize_t(-1);
+        }
+        const ssize_t written = ::write(descriptor, data, std::min<size_t>(count, room));
+        if (written > 0)
+            room -= written;
+        return written;
+    });
+    return std::make_shared<ReplacedDiskWrites>();
+}
+
+std::shared_ptr<void> failingSync()
+{
+    platform::DiskWrites::setSync([](int) {
+        errno = EIO;
+        return -1;
+    });
+    return std::make_shared<ReplacedDiskWrites>();
+}
+
+constexpr qsizetype kPage = 4096;
+constexpr qsizetype kRoomEnough = -1;
+
+const QString kFileSystemFull = QStringLiteral(
+    "The file system is full: no new file can be created in this folder. The existing file was left unchanged.");
+
+struct DiskCase {
+    const char *what;
+    // 0 when there is no old file.
+    qsizetype oldBytes;
+    qsizetype lyricsBytes;
+    qsizetype freeBytes;
+    // The most files the file system holds; 0 for no limit.
+    int files;
+    std::function<std::shared_ptr<void>()> fault;
+    QString reason;
+};
+
+// Lines of the given length in bytes, the last one cut short.
+QString linesOfSize(qsizetype bytes, QChar letter)
+{
+    const QString line = QString(63, letter).append(platform::kLineEnding);
+    return line.repeated(bytes / line.size() + 1).left(bytes);
+}
+
+class FailingDiskTest : public testing::TestWithParam<DiskCase> {};
+
+TEST_P(FailingDiskTest, ReportsAndKeepsTheOldFile)
+{
+    const DiskCase &c = GetParam();
+    QTemporaryDir ordinaryFolder;
+    std::optional<SmallFileSystem> small;
+    std::shared_ptr<void> fault = c.fault ? c.fault() : nullptr;
+    QDir folder(ordinaryFolder.path());
+    if (c.freeBytes != kRoomEnough) {
+        small.emplace((c.oldBytes + kPage - 1) / kPage * kPage + c.freeBytes, c.files);
+        if (!small->failure())
+            folder.setPath(small->path());
+        else if (c.files != 0)
+            GTEST_SKIP() << "no file system that runs out of files: " << *small->failure();
+        else
+            fault = diskWithRoomFor(c.freeBytes);
+    }
+    const QString path = folder.filePath("song.txt");
+    const QByteArray old = linesOfSize(c.oldBytes, QLatin1Char('o')).toUtf8();
+    if (c.oldBytes > 0)
+        writeBytes(path, old);
+    const QStringList filesBefore = folder.entryList(QDir::Files | QDir::Hidden);
+
+    LyricWorkspace w;
+    w.lyrics().SetText(linesOfSize(c.lyricsBytes, QLatin1Char('x')));
+    w.seams.nextSaveFileName = path;
+    w.window.btnSaveLyricsToFile()->click();
+
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + c.reason});
+    if (c.oldBytes > 0) {
+        EXPECT_EQ(fileBytes(path), old);
+    }
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), filesBefore);
+}
+
+const QString kNoSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+
+// Writes that fit a device's write buffer fail only when it is flushed.
+INSTANTIATE_TEST_SUITE_P(
+    Disks, FailingDiskTest,
+    testing::Values(DiskCase{"full disk under 4 KiB of lyrics", 60 * 1024, 4 * 1024, 0, 0, {}, kNoSpace},
+                    DiskCase{"full disk under 5270 bytes of lyrics", 62580, 5270, 0, 0, {}, kNoSpace},
+                    DiskCase{"room for half of 8 KiB of lyrics", 40 * 1024, 8 * 1024, 4 * 1024, 0, {}, kNoSpace},
+                    DiskCase{"room for part of 17 KiB of lyrics", 40 * 1024, 17 * 1024, 8 * 1024, 0, {}, kNoSpace},
+                    DiskCase{"room for part of 64 KiB of lyrics", 40 * 1024, 64 * 1024, 24 * 1024, 0, {},
+                             kNoSpace},
+                    DiskCase{"room for part of a new file", 0, 5 * 1024, 4 * 1024, 0, {}, kNoSpace},
+                    DiskCase{"no file left to make", 4 * 1024, 100, 64 * 1024, 2, {}, kFileSystemFull},
+                    DiskCase{"failing sync", 4 * 1024, 100, kRoomEnough, 0, failingSync,
+                             QString::fromLocal8Bit(std::strerror(EIO))}),
+    NameFromWhat());
+
+// --- Links and names ----------------------------------------------------
+
+struct LinkCase {
+    const char *what;
+    // Makes the link in the folder, to be picked in the dialog.
+    std::function<void(const QDir &folder)> make;
+    // The message shown for the folder.
+    std::function<QString(const QDir &folder)> message;
+    // Where the lyrics land, if anywhere.
+    QString savedAt;
+    bool unprivileged = false;
+};
+
+class LinkSaveTest : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkSaveTest, KeepsTheLink)
+{
+    const LinkCase &c = GetParam();
+    QTemporaryDir temporary;
+    QDir folder(temporary.path());
+    setMode(folder.path(), 0755);
+    ASSERT_TRUE(folder.mkdir("shelf"));
+    const QByteArray old = "the old lyrics\n";
+    writeBytes(folder.filePath("shelf/song.txt"), old);
+    c.make(folder);
+    const QString link = folder.filePath("song.txt");
+    const QString linkTarget = QFile::symLinkTarget(link);
+    const QStringList shelfBefore = QDir(folder.filePath("shelf")).entryList(QDir::Files | QDir::Hidden);
+    LyricWorkspace w;
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = link;
+    {
+        std::optional<UnprivilegedFileAccess> writer;
+        if (c.unprivileged)
+            writer.emplace();
+        w.window.btnSaveLyricsToFile()->click();
+    }
+    QFile::setPermissions(folder.filePath("shelf"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{c.message(folder)});
+    EXPECT_EQ(QFile::symLinkTarget(link), linkTarget);
+    if (c.savedAt.isEmpty()) {
+        EXPECT_EQ(fileBytes(folder.filePath("shelf/song.txt")), old);
+        EXPECT_EQ(QDir(folder.filePath("shelf")).entryList(QDir::Files | QDir::Hidden), shelfBefore);
+    } else {
+        EXPECT_EQ(fileBytes(folder.filePath(c.savedAt)), kNewWords.toUtf8());
+    }
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"song.txt"});
+}
+
+void makeLink(const QDir &folder, const char *target)
+{
+    ASSERT_EQ(symlink(target, QFile::encodeName(folder.filePath("song.txt")).constData()), 0);
+}
+
+QString savedMessage(const QDir &folder)
+{
+    return "Lyrics file saved: " + QDir::toNativeSeparators(folder.filePath("song.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkSaveTest,
+    testing::Values(
+        LinkCase{"link to a file in another folder", [](const QDir &folder) { makeLink(folder, "shelf/song.txt"); },
+                 savedMessage, "shelf/song.txt"},
+        LinkCase{"link to a file yet to be made", [](const QDir &folder) { makeLink(folder, "shelf/new.txt"); },
+                 savedMessage, "shelf/new.txt"},
+        LinkCase{"link to itself", [](const QDir &folder) { makeLink(folder, "song.txt"); },
+                 [](const QDir &) { return kSaveFailed + QString::fromLocal8Bit(std::strerror(ELOOP)); },
+                 QString()},
+        // The folder that refuses is the target's, not the one picked.
+        LinkCase{"link into a folder that takes no new file",
+                 [](const QDir &folder) {
+                     makeLink(folder, "shelf/song.txt");
+                     writableFileInAFolderThatTakesNoNewFile(QDir(folder.filePath("shelf")));
+                 },
+                 [](const QDir &folder) {
+                     return kSaveFailed
+                         + QStringLiteral("The folder \"%1\" that holds the linked file does not allow a safe save, "
+                                          "as no new file can be created in it. The existing file was left "
+                                          "unchanged.")
+                               .arg(QDir::toNativeSeparators(folder.filePath("shelf")));
+                 },
+                 QString(), true}),
+    NameFromWhat());
+
+TEST(SaveLyrics, ReplacesFilesUpToTheLongestName)
+{
+    QTemporaryDir folder;
+    if (pathconf(QFile::encodeName(folder.path()).constData(), _PC_NAME_MAX) < 255)
+        GTEST_SKIP() << "names of 255 bytes are not allowed here";
+    // Three bytes each in UTF-8: 249, 252 and 255 bytes.
+    for (const int characters : {83, 84, 85}) {
+        SCOPED_TRACE(characters);
+        const QString path = folder.filePath(QString(characters, QChar(0x96E8)));
+        writeBytes(path, "the old lyrics\n");
+
+        expectNewWordsSaved(path);
+
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QFile::remove(path);
+    }
+}
+
+TEST(SaveLyrics, ReplacingKeepsUserAttributes)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    const QByteArray name = QFile::encodeName(path);
+    const std::vector<std::pair<const char *, QByteArray>> attributes{
+        {"user.comment", "second draft, with Ana"}, {"user.xdg.origin.url", "https://example.org/song.txt"}};
+    for (const auto &[key, value] : attributes) {
+        if (setxattr(name.constData(), key, value.constData(), value.size(), 0) != 0)
+            GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+    }
+
+    expectNewWordsSaved(path);
+
+    for (const auto &[key, value] : attributes) {
+        char kept[256];
+        const ssize_t length = getxattr(name.constData(), key, kept, sizeof kept);
+        EXPECT_EQ(length < 0 ? QByteArray() : QByteArray(kept, length), value) << key;
+    }
 }
 
 } // namespace
