@@ -23,20 +23,9 @@ std::optional<CurlLibrary> loadCurl()
         function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
         complete = complete && function;
     };
-    find(curl.easy_init, "curl_easy_init");
-    find(curl.easy_cleanup, "curl_easy_cleanup");
-    find(curl.easy_setopt, "curl_easy_setopt");
-    find(curl.easy_getinfo, "curl_easy_getinfo");
-    find(curl.easy_strerror, "curl_easy_strerror");
-    find(curl.slist_append, "curl_slist_append");
-    find(curl.slist_free_all, "curl_slist_free_all");
-    find(curl.multi_init, "curl_multi_init");
-    find(curl.multi_cleanup, "curl_multi_cleanup");
-    find(curl.multi_setopt, "curl_multi_setopt");
-    find(curl.multi_add_handle, "curl_multi_add_handle");
-    find(curl.multi_remove_handle, "curl_multi_remove_handle");
-    find(curl.multi_socket_action, "curl_multi_socket_action");
-    find(curl.multi_info_read, "curl_multi_info_read");
+#define QUILLBROOK_FIND_CURL_FUNCTION(name) find(curl.name, "curl_" #name);
+    QUILLBROOK_CURL_FUNCTIONS(QUILLBROOK_FIND_CURL_FUNCTION)
+#undef QUILLBROOK_FIND_CURL_FUNCTION
     using GlobalInit = decltype(&::curl_global_init);
     const auto globalInit = reinterpret_cast<GlobalInit>(dlsym(library, "curl_global_init"));
     KeepTlsLibraryStateUntilExit(); // before curl sets the TLS library up
