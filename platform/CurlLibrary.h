@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <curl/curl.h>
 
 namespace platform {
@@ -33,8 +35,10 @@ struct CurlLibrary {
 #undef QUILLBROOK_CURL_FUNCTION_POINTER
 
     // The library, loaded and set up for the whole process on the first
-    // call; null when it cannot be loaded or set up.
+    // call; null when it cannot be loaded or set up, and loadFailure() then
+    // says why, naming the library.
     static const CurlLibrary *load();
+    static QString loadFailure();
 };
 
 } // namespace platform

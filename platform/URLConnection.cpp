@@ -3,7 +3,6 @@
 #include "platform/CurlLibrary.h"
 #include "platform/CurlMulti.h"
 #include "platform/Text.h"
-#include "platform/TlsLibrary.h"
 #include "platform/UnhandledException.h"
 
 #include <algorithm>
@@ -113,7 +112,6 @@ struct URLConnection::Transfer {
 URLConnection::URLConnection(QObject *parent)
     : QObject(parent)
 {
-    KeepTlsLibraryStateUntilExit();
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] { callGuarded([this] { fail(m_deadlineMessage); }); });
 }
@@ -154,7 +152,8 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
         return;
     }
     if (!startTransfer(method, content)) {
-        m_deadlineMessage = QStringLiteral("The request could not be set up.");
+        const QString unloaded = CurlLibrary::loadFailure();
+        m_deadlineMessage = unloaded.isEmpty() ? QStringLiteral("The request could not be set up.") : unloaded;
         m_deadline.start(0);
         return;
     }

@@ -108,7 +108,8 @@ TEST(Startup, LoadsNoRequestLibraryBeforeTheFirstRequest)
         window.close();
     });
     ASSERT_FALSE(mapped.isEmpty());
-    EXPECT_FALSE(mapped.contains("libcurl"));
+    for (const char *library : {"libcurl", "libcrypto", "libssl"})
+        EXPECT_FALSE(mapped.contains(library)) << library << " is loaded";
 }
 
 // A server that closes the connection while a request is written to it
