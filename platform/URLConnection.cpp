@@ -184,6 +184,11 @@ bool URLConnection::startTransfer(const QString &method, const QByteArray &conte
     option(CURLOPT_URL, m_url.toEncoded().constData());
     option(CURLOPT_ERRORBUFFER, transfer->errorText);
     option(CURLOPT_NOSIGNAL, 1L);
+    // A transfer dropped while its name lookup still runs leaves the lookup
+    // to end on its own, rather than waiting for it: the deadline, a second
+    // send, the connection's end and the program's exit never wait on a
+    // slow or broken name service.
+    option(CURLOPT_QUICK_EXIT, 1L);
     // HTTPS alone, also where a redirect leads; HTTP/1.1 alone, as HTTP/2
     // would bring heads that no callback here gets to bound.
     option(CURLOPT_PROTOCOLS_STR, "https");
