@@ -21,6 +21,8 @@ using namespace std::chrono_literals;
 using platform::URLConnection;
 
 const QString kHangingUrl = QStringLiteral("https://%1/").arg(QLatin1String(hanging_lookup::kHost));
+// Long enough for a drop that waits for the lookup to show as one.
+const int kPatienceMs = static_cast<int>(std::chrono::milliseconds(2 * hanging_lookup::kLongestHang).count());
 
 // The longest the event loop went without a turn, seen by a timer that
 // wants one every 10 ms.
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"Deadline", 300ms,
                  [](std::unique_ptr<URLConnection> &connection) {
                      QSignalSpy failed(connection.get(), &URLConnection::Error);
-                     failed.wait(static_cast<int>(std::chrono::milliseconds(hanging_lookup::kLongestHang * 2).count()));
+                     failed.wait(kPatienceMs);
                  },
                  QStringLiteral("No reply within 0.3 seconds.")},
         DropCase{"SecondSend", 60s,
@@ -124,8 +126,7 @@ TEST(SlowLookup, AProgramEndsAtOnceWhenItsLastConnectionGoes)
     QElapsedTimer leaving;
     leaving.start();
 
-    ASSERT_TRUE(child.state() == QProcess::NotRunning
-                || child.waitForFinished(static_cast<int>(std::chrono::milliseconds(hanging_lookup::kLongestHang * 2).count())));
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(kPatienceMs));
 
     EXPECT_LT(leaving.elapsed(), 1000);
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
