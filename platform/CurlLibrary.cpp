@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 
 #include <optional>
-#include <type_traits>
 
 namespace platform {
 
