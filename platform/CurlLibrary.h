@@ -1,32 +1,44 @@
 #pragma once
 
+#include <QString>
+
 #include <curl/curl.h>
 
 namespace platform {
+
+// The libcurl functions the program calls, listed once for the table below
+// and for looking them up in the loaded library: X(name) stands for
+// curl_name.
+#define QUILLBROOK_CURL_FUNCTIONS(X) \
+    X(easy_init)                     \
+    X(easy_cleanup)                  \
+    X(easy_setopt)                   \
+    X(easy_getinfo)                  \
+    X(easy_strerror)                 \
+    X(slist_append)                  \
+    X(slist_free_all)                \
+    X(multi_init)                    \
+    X(multi_cleanup)                 \
+    X(multi_setopt)                  \
+    X(multi_add_handle)              \
+    X(multi_remove_handle)           \
+    X(multi_socket_action)           \
+    X(multi_info_read)
 
 // The functions of libcurl the program calls, from the library loaded on
 // first use. Linked from the start, libcurl would bring the TLS library and
 // some forty further libraries into every start of the program, whether or
 // not it ever sends a request.
 struct CurlLibrary {
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-    decltype(&::curl_multi_init) multi_init = nullptr;
-    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
-    decltype(&::curl_multi_setopt) multi_setopt = nullptr;
-    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-    decltype(&::curl_multi_socket_action) multi_socket_action = nullptr;
-    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+#define QUILLBROOK_CURL_FUNCTION_POINTER(name) decltype(&::curl_##name) name = nullptr;
+    QUILLBROOK_CURL_FUNCTIONS(QUILLBROOK_CURL_FUNCTION_POINTER)
+#undef QUILLBROOK_CURL_FUNCTION_POINTER
 
     // The library, loaded and set up for the whole process on the first
-    // call; null when it cannot be loaded or set up.
+    // call; null when it cannot be loaded or set up, and loadFailure() then
+    // says why, naming the library.
     static const CurlLibrary *load();
+    static QString loadFailure();
 };
 
 } // namespace platform

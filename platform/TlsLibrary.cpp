@@ -2,14 +2,19 @@
 
 #include <openssl/crypto.h>
 
+#include <dlfcn.h>
+
 namespace platform {
 
-void KeepTlsLibraryStateUntilExit()
+void KeepTlsLibraryStateUntilExit(void *curlLibrary)
 {
+    // Among libcurl's own dependencies, which RTLD_LOCAL keeps out of the
+    // global scope.
+    const auto initialise = reinterpret_cast<decltype(&::OPENSSL_init_crypto)>(dlsym(curlLibrary, "OPENSSL_init_crypto"));
     // The first initialisation decides about the exit handler for good; Qt's
     // own, later one leaves it as it was.
-    static const bool initialised = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
-    (void)initialised;
+    if (initialise)
+        initialise(OPENSSL_INIT_NO_ATEXIT, nullptr);
 }
 
 } // namespace platform

@@ -2,8 +2,10 @@
 
 namespace platform {
 
-// Stops the TLS library (OpenSSL) from freeing its state from an exit
-// handler; call it before the first TLS use. Safe to call again.
+// Stops the TLS library (OpenSSL) that the loaded libcurl uses from freeing
+// its state from an exit handler; call it with libcurl's handle from
+// dlopen() before the first TLS use. Safe to call again; does nothing for a
+// libcurl built on another TLS library.
 //
 // That exit-time clean-up frees the thread-local state of every thread, on
 // the assumption that no other thread still runs. A thread that used the
@@ -13,6 +15,9 @@ namespace platform {
 // corruption"). The program's requests run on its own thread, but the
 // libraries it loads may start threads of their own. The memory goes back
 // to the system when the process ends anyway.
-void KeepTlsLibraryStateUntilExit();
+//
+// The TLS library is reached through libcurl, never linked, so that it is
+// loaded with libcurl on the first request rather than at every start.
+void KeepTlsLibraryStateUntilExit(void *curlLibrary);
 
 } // namespace platform

@@ -3,7 +3,6 @@
 #include "platform/CurlLibrary.h"
 #include "platform/CurlMulti.h"
 #include "platform/Text.h"
-#include "platform/TlsLibrary.h"
 #include "platform/UnhandledException.h"
 
 #include <algorithm>
@@ -113,7 +112,6 @@ struct URLConnection::Transfer {
 URLConnection::URLConnection(QObject *parent)
     : QObject(parent)
 {
-    KeepTlsLibraryStateUntilExit();
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] { callGuarded([this] { fail(m_deadlineMessage); }); });
 }
@@ -154,7 +152,8 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
         return;
     }
     if (!startTransfer(method, content)) {
-        m_deadlineMessage = QStringLiteral("The request could not be set up.");
+        const QString unloaded = CurlLibrary::loadFailure();
+        m_deadlineMessage = unloaded.isEmpty() ? QStringLiteral("The request could not be set up.") : unloaded;
         m_deadline.start(0);
         return;
     }
@@ -185,6 +184,11 @@ bool URLConnection::startTransfer(const QString &method, const QByteArray &conte
     option(CURLOPT_URL, m_url.toEncoded().constData());
     option(CURLOPT_ERRORBUFFER, transfer->errorText);
     option(CURLOPT_NOSIGNAL, 1L);
+    // A transfer dropped while its name lookup still runs leaves the lookup
+    // to end on its own, rather than waiting for it: the deadline, a second
+    // send, the connection's end and the program's exit never wait on a
+    // slow or broken name service.
+    option(CURLOPT_QUICK_EXIT, 1L);
     // HTTPS alone, also where a redirect leads; HTTP/1.1 alone, as HTTP/2
     // would bring heads that no callback here gets to bound.
     option(CURLOPT_PROTOCOLS_STR, "https");

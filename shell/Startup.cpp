@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 namespace startup {
 
 namespace {
@@ -31,6 +33,10 @@ void startEarly(QApplication &application)
 
 int run(QApplication &application)
 {
+    // A server that closes the connection while a request is being written
+    // fails that request; it must not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
     // An exception that escapes a handler is shown, and the program goes on.
     platform::UnhandledException::setReporter(
         [](const QString &message) { platform::MessageBox::show(message); });

@@ -4,10 +4,11 @@
 // reaches exit(). A busy machine can delay a thread there; this program
 // holds it there until the exit handlers run.
 //
-// It uses the TLS library as the program does, through a connection, and
-// ends with 0; with 3 when the library frees a block twice.
+// It sets the TLS library up as the program's first request does, by
+// loading libcurl, and ends with 0; with 3 when the library frees a block
+// twice.
 
-#include "platform/URLConnection.h"
+#include "platform/CurlLibrary.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -109,7 +110,10 @@ int main()
 {
     CRYPTO_set_mem_functions(allocate, reallocate, release);
     std::atexit(letTheWorkerEnd);
-    platform::URLConnection connection;
+    if (!platform::CurlLibrary::load()) {
+        std::fprintf(stderr, "%s\n", qPrintable(platform::CurlLibrary::loadFailure()));
+        return 2;
+    }
     std::thread worker([] {
         unsigned char bytes[16];
         RAND_bytes(bytes, sizeof bytes); // gives the thread TLS library state

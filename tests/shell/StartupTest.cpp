@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -104,7 +108,29 @@ TEST(Startup, LoadsNoRequestLibraryBeforeTheFirstRequest)
         window.close();
     });
     ASSERT_FALSE(mapped.isEmpty());
-    EXPECT_FALSE(mapped.contains("libcurl"));
+    for (const char *library : {"libcurl", "libcrypto", "libssl"})
+        EXPECT_FALSE(mapped.contains(library)) << library << " is loaded";
+}
+
+// A server that closes the connection while a request is written to it
+// would otherwise end the program with SIGPIPE.
+TEST(Startup, APeerClosingAConnectionMidWriteDoesNotEndTheProgram)
+{
+    SeamCapture seams;
+    std::signal(SIGPIPE, SIG_DFL);
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    ssize_t written = 0;
+    int error = 0;
+    runProgram([&](winMain &window) {
+        written = ::write(fds[1], "x", 1);
+        error = errno;
+        window.close();
+    });
+    ::close(fds[1]);
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(error, EPIPE);
 }
 
 TEST(Startup, ExceptionEscapingAHandlerIsShownAndTheProgramGoesOn)

@@ -1,6 +1,6 @@
 #include "HttpsTestServer.h"
 
-#include "platform/TlsLibrary.h"
+#include "platform/CurlLibrary.h"
 #include "platform/URLConnection.h"
 
 #include <QFile>
@@ -169,7 +169,9 @@ HttpsTestServer::Reply HttpsTestServer::Reply::verbatim(const QByteArray &bytes,
 
 HttpsTestServer::HttpsTestServer(Certificate certificate) : m_certificate(certificate)
 {
-    platform::KeepTlsLibraryStateUntilExit(); // before the certificates load the TLS library
+    // The TLS library set up as the program's first request sets it up,
+    // before the certificates load it.
+    platform::CurlLibrary::load();
     testCertificates(); // fail here, not in the middle of a handshake
     if (!listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("the test server cannot listen: " + errorString().toStdString());
