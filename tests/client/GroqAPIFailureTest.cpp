@@ -214,6 +214,14 @@ TEST_F(FailureTest, UntrustedCertificateNeverSeesTheKey)
     EXPECT_TRUE(impostor.requests().empty());
 }
 
+// Until told otherwise a client trusts the system's authorities alone, which
+// never issued the test server's certificate.
+TEST_F(GroqServerTest, ANewClientRefusesACertificateTheSystemDoesNotTrust)
+{
+    GroqAPI fresh;
+    EXPECT_TRUE(refusesTheCertificateOf(fresh, server));
+}
+
 struct TrustCase {
     const char *name;
     QByteArray authorities;
