@@ -76,12 +76,10 @@ protected:
         const QString barrierUrl = groq.ModelsURL();
         groq.GetAvailableModels();
         groq.setServiceEndpoint(endpoint.host(), endpoint.port());
-        const auto barrier = [&] {
-            return std::find_if(events.begin(), events.end(), [&](const ClientEvent &event) { return event.kindOrUrl == barrierUrl; });
-        };
-        if (!QTest::qWaitFor([&] { return barrier() != events.end(); }))
+        const auto isBarrier = [&](const ClientEvent &event) { return event.kindOrUrl == barrierUrl; };
+        if (!QTest::qWaitFor([&] { return std::ranges::any_of(events, isBarrier); }))
             return false;
-        events.erase(barrier());
+        std::erase_if(events, isBarrier);
         return true;
     }
 

@@ -49,7 +49,7 @@ protected:
     // client was given with kUnsendableKey: timers of the same length fire in
     // the order they were started, so the window's request, had there been
     // one, has ended by then.
-    static void endsAfterAnyRequestHandedOver()
+    static void waitPastAnyRequestHandedOver()
     {
         GroqAPI barrier;
         barrier.setAPIKey(kUnsendableKey);
@@ -241,7 +241,7 @@ TEST_P(PreconditionTest, ShowsItsMessageAndSendsNothing)
     window.Groq()->setAPIKey(kUnsendableKey);
 
     c.request(window);
-    endsAfterAnyRequestHandedOver();
+    ASSERT_NO_FATAL_FAILURE(waitPastAnyRequestHandedOver());
 
     EXPECT_EQ(boxTexts(), QStringList{c.message});
     EXPECT_EQ(status(), statusBefore);
