@@ -17,9 +17,8 @@
 //
 //   request_bounds_benchmark [runs, default 3]
 
-#include "PeakMemory.h"
-
 #include "HttpsTestServer.h"
+#include "PeakMemory.h"
 
 #include "client/GroqAPI.h"
 #include "main_window/winMain.h"

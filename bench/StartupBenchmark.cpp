@@ -6,10 +6,10 @@
 //
 //   startup_benchmark [runs per kind, default 15]
 
-#include "PeakMemory.h"
+#include "tests/support/PeakMemory.h"
 
+#include "app/Startup.h"
 #include "main_window/winMain.h"
-#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>

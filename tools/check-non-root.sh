@@ -104,7 +104,7 @@ elif [[ ! -x "$work/src/build/Quillbrook" || -e "$work/src/build/tests" || -e "$
 elif ! as_user "$system_path" /bin/bash -c '
     cmake -S . -B build -DQUILLBROOK_BUILD_TESTS=ON >/dev/null &&
     cmake --build build -j"$(nproc)" --target startup_tests >/dev/null &&
-    QT_QPA_PLATFORM=offscreen build/tests/shell/startup_tests --gtest_brief=1'; then
+    QT_QPA_PLATFORM=offscreen build/tests/app/startup_tests --gtest_brief=1'; then
   fail "starting the program as $user"
 fi
 

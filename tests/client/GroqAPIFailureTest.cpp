@@ -1,19 +1,10 @@
 #include "GroqServerFixture.h"
 
 #include <QSslSocket>
-#include <QTcpServer>
 
 #include <memory>
 
 namespace {
-
-// A port on which nothing listens any more.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Each failure ends in ErrorReceived alone, for the request's URL, with the
 // history as it was.
@@ -214,6 +205,14 @@ TEST_F(FailureTest, UntrustedCertificateNeverSeesTheKey)
     EXPECT_TRUE(impostor.requests().empty());
 }
 
+// Until told otherwise a client trusts the system's authorities alone, which
+// never issued the test server's certificate.
+TEST_F(GroqServerTest, ANewClientRefusesACertificateTheSystemDoesNotTrust)
+{
+    GroqAPI fresh;
+    EXPECT_TRUE(refusesTheCertificateOf(fresh, server));
+}
+
 struct TrustCase {
     const char *name;
     QByteArray authorities;
@@ -262,7 +261,6 @@ TEST_F(GroqServerTest, SendingAgainDropsTheRequestInFlightWithoutAnEvent)
     groq.SendChatCompletionRequest();
 
     ASSERT_TRUE(waitForEvent());
-    QTest::qWait(200);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].signal, QStringLiteral("ResponseReceived"));
     EXPECT_EQ(server.requests().size(), 2u);

@@ -23,7 +23,6 @@ TEST(GroqAPITest, NewClientHoldsTheClassDefaultsAndAnEmptyHistory)
     EXPECT_EQ(groq.max_context_tokens(), 8192);
     EXPECT_FALSE(groq.Stop().isValid());
     EXPECT_FALSE(groq.FollowRedirects());
-    EXPECT_TRUE(groq.AllowCertificateValidation());
     EXPECT_EQ(groq.ChatCompletionsURL(), QStringLiteral("https://api.groq.com/openai/v1/chat/completions"));
     EXPECT_TRUE(groq.pMessages().IsObject());
     EXPECT_EQ(groq.pMessages().Count(), 0);

@@ -4,7 +4,7 @@
 
 #include "GroqServerFixture.h"
 
-#include "bench/PeakMemory.h"
+#include "PeakMemory.h"
 
 #include <QtEndian>
 

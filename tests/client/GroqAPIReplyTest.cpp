@@ -164,7 +164,6 @@ TEST_F(GroqServerTest, ASecondSendDropsTheEarlierRequestWithoutAnEvent)
     groq.SendChatCompletionRequest();
 
     ASSERT_TRUE(waitForEvent());
-    QTest::qWait(200);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].signal, kResponse);
     EXPECT_EQ(groq.pMessages().ToString(),

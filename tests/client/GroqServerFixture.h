@@ -6,10 +6,13 @@
 
 #include "client/GroqAPI.h"
 
+#include <QTcpServer>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <concepts>
 #include <ostream>
 #include <vector>
@@ -22,6 +25,14 @@ template <typename Case>
 void PrintTo(const Case &c, std::ostream *out)
 {
     *out << c.name;
+}
+
+// A port on which nothing listens any more.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 } // namespace
@@ -51,13 +62,25 @@ protected:
         });
     }
 
-    // Waits for the first event, then a little longer so that a second one
-    // would show.
+    // Waits for the first event, then for the event of a barrier: a request
+    // to a closed port, sent through the same client. Whatever the earlier
+    // request left pending runs before the barrier's connection is refused,
+    // so a second event of it lands before the barrier's. The barrier's own
+    // event is taken off the list, and the client points where it did.
     bool waitForEvent(std::chrono::milliseconds timeout = std::chrono::seconds(5))
     {
-        const bool arrived = QTest::qWaitFor([this] { return !events.empty(); }, static_cast<int>(timeout.count()));
-        QTest::qWait(50);
-        return arrived;
+        if (!QTest::qWaitFor([this] { return !events.empty(); }, static_cast<int>(timeout.count())))
+            return false;
+        const QUrl endpoint(groq.ChatCompletionsURL());
+        groq.setServiceEndpoint(endpoint.host(), closedPort());
+        const QString barrierUrl = groq.ModelsURL();
+        groq.GetAvailableModels();
+        groq.setServiceEndpoint(endpoint.host(), endpoint.port());
+        const auto isBarrier = [&](const ClientEvent &event) { return event.kindOrUrl == barrierUrl; };
+        if (!QTest::qWaitFor([&] { return std::ranges::any_of(events, isBarrier); }))
+            return false;
+        std::erase_if(events, isBarrier);
+        return true;
     }
 
     // The program's own settings once its window has opened.

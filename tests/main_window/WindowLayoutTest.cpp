@@ -9,6 +9,7 @@
 #include "platform/ui/DesktopTextField.h"
 #include "shell/MainMenuBar.h"
 
+#include "GroqTestServer.h"
 #include "QtPrinters.h"
 #include "ShownPart.h"
 
@@ -461,9 +462,16 @@ TEST_F(MainWindowTest, ClientIsPlacedWithItsDesignedSettings)
     EXPECT_FALSE(groq->Memory());
     EXPECT_TRUE(groq->SystemMessage().isEmpty());
     EXPECT_FALSE(groq->FollowRedirects());
-    EXPECT_TRUE(groq->AllowCertificateValidation());
     EXPECT_EQ(groq->pMessages().Count(), 0);
     EXPECT_EQ(groq->APIKey(), GroqAPI::InstallationAPIKey());
+}
+
+// The window's client checks certificates against the system's authorities,
+// which never issued the test server's.
+TEST_F(MainWindowTest, ClientRefusesACertificateTheSystemDoesNotTrust)
+{
+    HttpsTestServer server;
+    EXPECT_TRUE(refusesTheCertificateOf(*window.Groq(), server));
 }
 
 TEST_F(MainWindowTest, WorkflowStateStartsEmpty)

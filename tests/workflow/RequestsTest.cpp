@@ -6,6 +6,8 @@
 #include "platform/ui/DesktopTextField.h"
 #include "workflow/LyricRequests.h"
 
+#include <QSignalSpy>
+
 #include <functional>
 
 namespace {
@@ -42,6 +44,21 @@ protected:
         window.txtLyrics()->SetSelectionStart(int(lyrics.indexOf(selection)));
         window.txtLyrics()->SetSelectionLength(int(selection.size()));
     }
+
+    // Waits for a request of a second client that ends like one the window's
+    // client was given with kUnsendableKey: timers of the same length fire in
+    // the order they were started, so the window's request, had there been
+    // one, has ended by then.
+    static void waitPastAnyRequestHandedOver()
+    {
+        GroqAPI barrier;
+        barrier.setAPIKey(kUnsendableKey);
+        QSignalSpy ended(&barrier, &GroqAPI::ErrorReceived);
+        barrier.GetAvailableModels();
+        ASSERT_TRUE(ended.wait());
+    }
+
+    static inline const QString kUnsendableKey = QStringLiteral("test\nkey");
 
     std::size_t expectedRequests = 0;
 };
@@ -219,11 +236,14 @@ TEST_P(PreconditionTest, ShowsItsMessageAndSendsNothing)
     c.prepare(window);
     const QString statusBefore = status();
 
+    // A request handed to the client now would end on the next turn of the
+    // event loop, as a key that holds a line break is never sent.
+    window.Groq()->setAPIKey(kUnsendableKey);
+
     c.request(window);
-    QTest::qWait(100);
+    ASSERT_NO_FATAL_FAILURE(waitPastAnyRequestHandedOver());
 
     EXPECT_EQ(boxTexts(), QStringList{c.message});
-    EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(status(), statusBefore);
     EXPECT_FALSE(window.mIsBusy());
     EXPECT_EQ(window.mActiveRequest(), QString());

@@ -1,4 +1,4 @@
-#include "shell/MainWindowAssembly.h"
+#include "app/MainWindowAssembly.h"
 
 #include "info_windows/HelpActions.h"
 #include "main_window/winMain.h"

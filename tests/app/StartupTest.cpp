@@ -1,5 +1,5 @@
-#include "shell/MainWindowAssembly.h"
-#include "shell/Startup.h"
+#include "app/MainWindowAssembly.h"
+#include "app/Startup.h"
 
 #include "QtPrinters.h"
 #include "SeamCapture.h"

@@ -1,12 +1,12 @@
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
+#include "app/MainWindowAssembly.h"
 #include "platform/UnhandledException.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/App.h"
 #include "shell/AppIcon.h"
 #include "shell/MainMenuBar.h"
-#include "shell/MainWindowAssembly.h"
 
 #include <QApplication>
 
