@@ -74,6 +74,11 @@ protected:
         const QEvent::Type type = event->type();
         if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
             return false;
+        // While the window manager takes the window in, the frame the window
+        // system reports is that of a frame still being built; once mapped
+        // the window has its real one.
+        if (!static_cast<QWindow *>(watched)->isExposed())
+            return false;
         const QMargins frame = reportedFrame(m_window);
         if (frame.isNull())
             return false;
@@ -81,7 +86,8 @@ protected:
         fitMinimum();
         const QRect area = available();
         const bool placedByTheWindowManager = m_window.isMaximized() || m_window.isFullScreen();
-        if (!placedByTheWindowManager && !area.contains(m_window.frameGeometry()))
+        // The widget's own frame geometry may still hold a frame from before.
+        if (!placedByTheWindowManager && !area.contains(m_window.geometry().marginsAdded(frame)))
             m_window.setGeometry(firstPlacement(area, frame, m_design));
         return false;
     }
