@@ -46,7 +46,8 @@ winMain::winMain(QWidget *parent)
     // First shown at the design size, or as near to it as the screen allows;
     // on a screen smaller than the minimum the content scrolls instead.
     const QSize menuBarHeight(0, menuBar()->sizeHint().height());
-    const int scrollBar = static_cast<DesignedContentArea *>(centralWidget())->verticalScrollBar()->sizeHint().width();
+    const auto &area = *static_cast<DesignedContentArea *>(centralWidget());
+    const int scrollBar = area.verticalScrollBar()->sizeHint().width();
     placeOnScreen(*this, {kDesignSize + menuBarHeight, kMinimumSize + menuBarHeight, scrollBar});
 }
 
