@@ -161,7 +161,7 @@ void winAbout::Layout()
     setWindowTitle(QStringLiteral("About"));
     setPalette(platform::lightPalette());
     setFixedSize(kWindowSize);
-    platform::placeOnScreen(*this, kWindowSize, kWindowSize);
+    platform::placeOnScreen(*this, {kWindowSize, kWindowSize});
 }
 
 void winAbout::CreateControls()

@@ -69,7 +69,7 @@ void winLicense::Layout()
     setPalette(platform::lightPalette());
     setMinimumSize(kMinimumSize);
     setMaximumSize(32000, 32000);
-    platform::placeOnScreen(*this, kDesignSize, kMinimumSize);
+    platform::placeOnScreen(*this, {kDesignSize, kMinimumSize});
 }
 
 void winLicense::CreateControls()

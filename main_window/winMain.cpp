@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QScrollBar>
 
 using namespace platform;
 
@@ -41,11 +42,13 @@ winMain::winMain(QWidget *parent)
     createControls();
 
     // The design's size and limits are those of the content area, below the menu bar.
-    centralWidget()->setMinimumSize(kMinimumSize);
     centralWidget()->setMaximumSize(kMaximumExtent, kMaximumExtent);
-    // First shown at the design size, or as near to it as the screen allows.
+    // First shown at the design size, or as near to it as the screen allows;
+    // on a screen smaller than the minimum the content scrolls instead.
     const QSize menuBarHeight(0, menuBar()->sizeHint().height());
-    placeOnScreen(*this, kDesignSize + menuBarHeight, kMinimumSize + menuBarHeight);
+    const auto &area = *static_cast<DesignedContentArea *>(centralWidget());
+    const int scrollBar = area.verticalScrollBar()->sizeHint().width();
+    placeOnScreen(*this, {kDesignSize + menuBarHeight, kMinimumSize + menuBarHeight, scrollBar});
 }
 
 winMain::~winMain() = default;

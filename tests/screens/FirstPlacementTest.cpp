@@ -1,5 +1,5 @@
-// Run once per screen size: the test's environment gives the offscreen
-// platform a single screen of that size.
+// Run once per screen: the test's environment gives the offscreen platform
+// a single screen of that size and scale.
 
 #include "info_windows/winAbout.h"
 #include "info_windows/winLicense.h"
@@ -7,9 +7,11 @@
 
 #include "QtPrinters.h"
 
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,24 +22,35 @@ namespace {
 
 // As large as the screen allows, in one direction.
 constexpr int kAsLargeAsFits = -1;
+// The design's width and, beside it, the vertical scroll bar.
+constexpr int kDesignWidthBesideTheScrollBar = -2;
 
 struct Screen {
-    QSize size;
+    const char *name;
     QSize mainWindowContent; // below the menu bar
-    bool mainWindowFits;
+    bool scrollsAcross;
+    bool scrollsDown;
+    bool informationWindowsFit;
 };
 
+// On each screen the whole framed main window lies in the available area.
+// Where the screen is smaller than the window's minimum, the minimum gives
+// way and the content scrolls. The information windows fit all but the
+// smallest area.
 const Screen kScreens[] = {
-    {{1920, 1080}, {1280, 780}, true},
-    {{1366, 768}, {1280, kAsLargeAsFits}, true},
-    {{1280, 720}, {kAsLargeAsFits, kAsLargeAsFits}, true},
-    {{1024, 600}, {kAsLargeAsFits, 640}, false},
+    {"1920x1080", {1280, 780}, false, false, true},
+    {"1366x768", {kDesignWidthBesideTheScrollBar, kAsLargeAsFits}, false, true, true},
+    {"1280x720", {kAsLargeAsFits, kAsLargeAsFits}, true, true, true},
+    {"1024x600", {kAsLargeAsFits, kAsLargeAsFits}, true, true, true},
+    {"1366x768@125%", {kAsLargeAsFits, kAsLargeAsFits}, true, true, true},
+    {"1366x768@200%", {kAsLargeAsFits, kAsLargeAsFits}, true, true, false},
+    {"1280x720-bottom-panel", {kAsLargeAsFits, kAsLargeAsFits}, true, true, true},
 };
 
 const Screen *screenUnderTest()
 {
     for (const Screen &screen : kScreens) {
-        if (screen.size == QGuiApplication::primaryScreen()->size())
+        if (QGuiApplication::primaryScreen()->name() == QLatin1String(screen.name))
             return &screen;
     }
     return nullptr;
@@ -60,7 +73,7 @@ protected:
     {
         screen = screenUnderTest();
         ASSERT_NE(screen, nullptr) << "not one of the test screens: "
-                                   << testing::PrintToString(QGuiApplication::primaryScreen()->size());
+                                   << QGuiApplication::primaryScreen()->name().toStdString();
     }
 
     const Screen *screen = nullptr;
@@ -74,17 +87,19 @@ TEST_F(FirstPlacement, MainWindowOpensInsideTheScreenAsLargeAsDesignedOrAsFits)
     const QRect frame = window.frameGeometry();
     const QSize frameExtra = frame.size() - window.size();
     const int menuBar = window.menuBar()->height();
+    const auto &area = *static_cast<QAbstractScrollArea *>(window.centralWidget());
     QSize expected = screen->mainWindowContent;
     if (expected.width() == kAsLargeAsFits)
         expected.setWidth(available().width() - frameExtra.width());
+    if (expected.width() == kDesignWidthBesideTheScrollBar)
+        expected.setWidth(winMain::kDesignSize.width() + area.verticalScrollBar()->width());
     if (expected.height() == kAsLargeAsFits)
         expected.setHeight(available().height() - frameExtra.height() - menuBar);
 
     EXPECT_EQ(window.centralWidget()->size(), expected);
-    if (screen->mainWindowFits)
-        EXPECT_TRUE(available().contains(frame)) << testing::PrintToString(frame);
-    else
-        EXPECT_EQ(frame.topLeft(), available().topLeft());
+    EXPECT_TRUE(available().contains(frame)) << testing::PrintToString(frame);
+    EXPECT_EQ(area.horizontalScrollBar()->isVisible(), screen->scrollsAcross);
+    EXPECT_EQ(area.verticalScrollBar()->isVisible(), screen->scrollsDown);
 }
 
 TEST_F(FirstPlacement, InformationWindowsOpenInsideTheScreenAtTheirDesignSize)
@@ -93,11 +108,26 @@ TEST_F(FirstPlacement, InformationWindowsOpenInsideTheScreenAtTheirDesignSize)
     winAbout &about = *winAbout::instance();
     showAndWait(about);
 
-    for (const auto &[window, design] : {std::pair<QWidget *, QSize>{&about, {234, 398}}, {license.get(), {600, 576}}}) {
-        EXPECT_EQ(window->size(), design) << window->objectName().toStdString();
-        EXPECT_TRUE(available().contains(window->frameGeometry()))
-            << window->objectName().toStdString() << " " << testing::PrintToString(window->frameGeometry());
+    const QSize licenseDesign(600, 576);
+    const QSize aboutSize(234, 398);
+    if (screen->informationWindowsFit) {
+        for (const auto &[window, design] : {std::pair<QWidget *, QSize>{&about, aboutSize}, {license.get(), licenseDesign}}) {
+            EXPECT_EQ(window->size(), design) << window->objectName().toStdString();
+            EXPECT_TRUE(available().contains(window->frameGeometry()))
+                << window->objectName().toStdString() << " " << testing::PrintToString(window->frameGeometry());
+        }
+        return;
     }
+    // The licence shrinks to the screen; the About window keeps its fixed
+    // size, with its title bar at the top where it can be reached.
+    const QSize licenseFrame = license->frameGeometry().size() - license->size();
+    EXPECT_EQ(license->size(), QSize(licenseDesign.width(), available().height() - licenseFrame.height()));
+    EXPECT_TRUE(available().contains(license->frameGeometry())) << testing::PrintToString(license->frameGeometry());
+    EXPECT_EQ(about.size(), aboutSize);
+    const QRect aboutFrame = about.frameGeometry();
+    EXPECT_EQ(aboutFrame.top(), available().top());
+    EXPECT_TRUE(aboutFrame.left() >= available().left() && aboutFrame.right() <= available().right())
+        << testing::PrintToString(aboutFrame);
 }
 
 } // namespace
