@@ -272,23 +272,24 @@ TEST_F(ReachableControls, TheCaretOfTheLyricsStaysInView)
     QGuiApplication::clipboard()->clear();
 }
 
-// A point of the text area on a line that the view shows only in part.
+// A point of the text area in view, where a click puts the caret on a line
+// that the view does not show whole.
 std::optional<QPoint> pointOnACutLine(const platform::DesktopTextArea &area)
 {
     const QRect shown = shownPart(*area.viewport());
-    for (int y = shown.bottom(); y > shown.bottom() - 40; --y) {
-        const QRect line = area.cursorRect(area.cursorForPosition({shown.left() + 20, y}));
-        if (line.top() <= y && y <= line.bottom() && line.bottom() > shown.bottom())
-            return QPoint(shown.left() + 20, y);
-    }
+    const QPoint lowest(shown.left() + 20, shown.bottom());
+    if (area.cursorRect(area.cursorForPosition(lowest)).bottom() > shown.bottom())
+        return lowest;
     return std::nullopt;
 }
 
-// A click puts the caret where the writer points, on a line the view cuts
-// too, and leaves the content where it is, so that the next click lands
-// where the writer aims; the keys then bring the caret into view.
-TEST_F(ReachableControls, AClickInTheLyricsLeavesTheContentWhereItIs)
+// Clicks leave the content where it is, so that the next click lands where
+// the writer aims: a click in the lyrics puts the caret where the writer
+// points, on a line the view cuts too (the keys then bring it into view),
+// and a double-click on a suggestion puts it at the end of the lyrics.
+TEST_F(ReachableControls, ClicksLeaveTheContentWhereItIs)
 {
+    int cutSizes = 0;
     for (const WindowSize &size : sizes) {
         SCOPED_TRACE(size.what);
         SizedWindow sized(size);
@@ -299,23 +300,42 @@ TEST_F(ReachableControls, AClickInTheLyricsLeavesTheContentWhereItIs)
         const std::optional<QPoint> cutLine = pointOnACutLine(lyrics);
         if (!cutLine)
             continue;
+        ++cutSizes;
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-
         const QWidget &content = *window.lblHero()->parentWidget();
-        const QRect before = content.geometry();
+        // Timers due now run in the order they were started.
+        const auto settle = [&] {
+            bool settled = false;
+            QTimer::singleShot(0, &window, [&] { settled = true; });
+            return QTest::qWaitFor([&] { return settled; });
+        };
+
+        QRect before = content.geometry();
         QTest::mouseClick(lyrics.viewport(), Qt::LeftButton, Qt::NoModifier, *cutLine);
         ASSERT_EQ(QApplication::focusWidget(), &lyrics);
         ASSERT_FALSE(caretShown(lyrics)) << "the caret lies on the cut line";
-        // Timers due now run in the order they were started.
-        bool settled = false;
-        QTimer::singleShot(0, &window, [&] { settled = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }));
+        ASSERT_TRUE(settle());
         EXPECT_EQ(content.geometry(), before);
 
         QTest::keyClick(&lyrics, Qt::Key_Right);
         EXPECT_TRUE(QTest::qWaitFor([&] { return caretShown(lyrics); }, 1000));
+
+        workflow::LyricsAssembly assembly(window);
+        platform::DesktopListBox &suggestions = *window.lstSuggestions();
+        QObject::connect(&suggestions, &platform::DesktopListBox::DoublePressed, &assembly,
+                         &workflow::LyricsAssembly::SuggestionsDoublePressed);
+        suggestions.AddRow({QStringLiteral("Neon rain")});
+        const QPoint row = suggestions.visualRect(suggestions.model()->index(0, 0)).center();
+        before = content.geometry();
+        QTest::mouseClick(suggestions.viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        QTest::mouseDClick(suggestions.viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        ASSERT_TRUE(lyrics.Text().endsWith(QStringLiteral("Neon rain")));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(content.geometry(), before);
     }
+    if (cutSizes == 0)
+        GTEST_SKIP() << "every size of the window on this screen shows the lyrics whole";
 }
 
 } // namespace
