@@ -1,9 +1,26 @@
 #include "platform/ui/DesignedContentArea.h"
 
+#include "platform/ui/DesktopTextArea.h"
+
 #include <QApplication>
 #include <QFocusEvent>
+#include <QScrollBar>
 
 namespace platform {
+
+namespace {
+
+// Moves the bar the least distance that shows [start, end) in a view of
+// that length; the start of a span longer than the view.
+void showSpan(QScrollBar &bar, int start, int end, int viewLength)
+{
+    if (start < bar.value() || end - start > viewLength)
+        bar.setValue(start);
+    else if (end > bar.value() + viewLength)
+        bar.setValue(end - viewLength);
+}
+
+} // namespace
 
 DesignedContentArea::DesignedContentArea(QSize designSize, QWidget *parent)
     : QScrollArea(parent)
@@ -19,6 +36,12 @@ DesignedContentArea::DesignedContentArea(QSize designSize, QWidget *parent)
     content->setMinimumSize(designSize);
     setWidget(content);
 
+    // The caret is looked at once the text area has laid out the change and
+    // scrolled its own view to the caret.
+    m_caretCheck.setSingleShot(true);
+    m_caretCheck.setInterval(0);
+    connect(&m_caretCheck, &QTimer::timeout, this, &DesignedContentArea::showCaret);
+
     // A control's focus-in event reaches only the control itself. The
     // application drops the filter by itself when the area goes.
     qApp->installEventFilter(this);
@@ -28,14 +51,43 @@ bool DesignedContentArea::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::FocusIn)
         return false;
+    auto *focused = qobject_cast<QWidget *>(watched);
+    if (!focused || !content() || !content()->isAncestorOf(focused))
+        return false;
+    if (auto *area = qobject_cast<DesktopTextArea *>(focused)) {
+        connect(area, &DesktopTextArea::CaretMovedByKeysOrProgram, this, &DesignedContentArea::caretMoved,
+                Qt::UniqueConnection);
+    }
     // A click lands on what the writer already sees; moving the content then
     // would put something else under the pointer for the next click.
-    if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
-        return false;
-    auto *focused = qobject_cast<QWidget *>(watched);
-    if (focused && content() && content()->isAncestorOf(focused))
+    if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
         ensureWidgetVisible(focused);
     return false;
+}
+
+void DesignedContentArea::caretMoved(DesktopTextArea *area)
+{
+    m_caretArea = area;
+    m_caretCheck.start();
+}
+
+void DesignedContentArea::showCaret()
+{
+    DesktopTextArea *area = m_caretArea;
+    if (!area || area->window()->focusWidget() != area || !content()->isAncestorOf(area))
+        return;
+    // A caret the text area's own view does not show is not the content's
+    // to bring into view.
+    const QRect caret = area->cursorRect() & area->viewport()->rect();
+    if (caret.isEmpty())
+        return;
+    bringIntoView(QRect(area->viewport()->mapTo(content(), caret.topLeft()), caret.size()));
+}
+
+void DesignedContentArea::bringIntoView(const QRect &rect)
+{
+    showSpan(*horizontalScrollBar(), rect.left(), rect.left() + rect.width(), viewport()->width());
+    showSpan(*verticalScrollBar(), rect.top(), rect.top() + rect.height(), viewport()->height());
 }
 
 } // namespace platform

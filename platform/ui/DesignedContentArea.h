@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QSize>
+#include <QTimer>
 
 namespace platform {
+
+class DesktopTextArea;
 
 // The area of a window that holds its designed content. The content keeps
 // at least its design size: above it, it takes the area's whole size (its
@@ -11,7 +15,9 @@ namespace platform {
 // below it, it keeps its design and scrolls, with scroll bars and the wheel,
 // so that every control can still be reached and seen whole. Focus that the
 // keyboard or the program moves to a control out of view scrolls it into
-// view.
+// view, and so does the caret of the focused text area wherever typing, the
+// keys or the program move it, just enough to show the caret's line. What
+// the pointer does never scrolls the content.
 class DesignedContentArea : public QScrollArea {
     Q_OBJECT
 
@@ -23,6 +29,15 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void caretMoved(DesktopTextArea *area);
+    void showCaret();
+    // Scrolls the least distance that shows the rectangle of the content.
+    void bringIntoView(const QRect &rect);
+
+    QTimer m_caretCheck;
+    QPointer<DesktopTextArea> m_caretArea;
 };
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -81,6 +82,10 @@ DesktopTextArea::DesktopTextArea(QWidget *parent)
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &DesktopTextArea::notifyIfSelectionChanged);
     connect(this, &QPlainTextEdit::selectionChanged, this, &DesktopTextArea::notifyIfSelectionChanged);
     connect(this, &QPlainTextEdit::updateRequest, this, &DesktopTextArea::repaintRoomWithItsLine);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_pointerMovesCaret)
+            emit CaretMovedByKeysOrProgram(this);
+    });
 }
 
 DesktopTextArea::~DesktopTextArea()
@@ -166,12 +171,13 @@ bool DesktopTextArea::viewportEvent(QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
+        const QScopedValueRollback pointer(m_pointerMovesCaret, true);
         // The editor would take a press in the room above a line for the
         // start of that line; it belongs to the line like its text does.
         auto &mouse = static_cast<QMouseEvent &>(*event);
         const QPointF onText = ontoLineText(mouse.position());
         if (onText == mouse.position())
-            break;
+            return QPlainTextEdit::viewportEvent(event);
         QMouseEvent moved(mouse.type(), onText, mouse.scenePosition() + (onText - mouse.position()),
                           mouse.globalPosition() + (onText - mouse.position()), mouse.button(), mouse.buttons(),
                           mouse.modifiers(), mouse.pointingDevice());

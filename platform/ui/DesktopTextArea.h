@@ -54,6 +54,9 @@ public:
 
 signals:
     void SelectionChanged(platform::DesktopTextArea *sender);
+    // The caret moved by typing, the keys or the program; not when the
+    // pointer put it where the writer pointed, which they see already.
+    void CaretMovedByKeysOrProgram(platform::DesktopTextArea *sender);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -77,6 +80,7 @@ private:
     int m_notifiedStart = 0;
     int m_notifiedLength = 0;
     bool m_replacingText = false;
+    bool m_pointerMovesCaret = false;
     SpellCheckUnderliner *m_spelling = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -61,8 +60,13 @@ SpellCheckUnderliner::SpellCheckUnderliner(QPlainTextEdit &edit, SpellChecker &c
             showVisibleUnderlines();
     });
     connect(&checker, &SpellChecker::WordAccepted, this, &SpellCheckUnderliner::wordAccepted);
-    // What comes into view is checked and its underlines shown.
-    connect(edit.verticalScrollBar(), &QScrollBar::valueChanged, this, &SpellCheckUnderliner::viewChanged);
+    // What comes into view is checked and its underlines shown. The editor
+    // reports every vertical scroll here, also those that move its scroll bar
+    // with the bar's signals blocked, as keeping the caret in view does.
+    connect(&edit, &QPlainTextEdit::updateRequest, this, [this](const QRect &, int scrolledBy) {
+        if (scrolledBy != 0)
+            viewChanged();
+    });
     edit.installEventFilter(this);
     edit.viewport()->installEventFilter(this);
     scheduleScan(0);

@@ -6,6 +6,7 @@
 #include "SpellingProbe.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QTest>
 
@@ -65,6 +66,34 @@ TEST_F(TextAreaSpellingTest, AddToDictionaryUnflagsTheWordInAllThreeAreasAtOnce)
     menuAction(*menu, "Add to Dictionary")->trigger();
     for (DesktopTextArea *area : areas)
         EXPECT_EQ(flaggedWords(*area), QStringList()) << area->objectName().toStdString();
+}
+
+// The editor keeps its caret in view by moving its scroll bar with the bar's
+// signals blocked; the underlines follow the view all the same.
+TEST_F(TextAreaSpellingTest, UnderlinesFollowTheViewWhenTheCaretJumpsToEitherEnd)
+{
+    DesktopTextArea &lyrics = *window.txtLyrics();
+    QStringList lines(72, QStringLiteral("we sing in the rain"));
+    lines[1] = QStringLiteral("we sing in the blorf");
+    lines[71] = QStringLiteral("we sing in the glimp");
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+    lyrics.setFocus();
+    QTest::keyClick(&lyrics, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return underlinedInView(lyrics) == QStringList{"glimp"}; }))
+        << "the paste leaves the end in view: " << testing::PrintToString(underlinedInView(lyrics));
+
+    const struct {
+        Qt::Key key;
+        const char *word;
+    } jumps[] = {{Qt::Key_Home, "blorf"}, {Qt::Key_End, "glimp"}};
+    for (const auto &jump : jumps) {
+        SCOPED_TRACE(jump.word);
+        QTest::keyClick(&lyrics, jump.key, Qt::ControlModifier);
+        const QStringList expected{QString::fromUtf8(jump.word)};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return underlinedInView(lyrics) == expected; }, 2000))
+            << "underlined: " << testing::PrintToString(underlinedInView(lyrics));
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 } // namespace

@@ -2,18 +2,26 @@
 // gives the offscreen platform a single screen of that size and scale.
 
 #include "main_window/winMain.h"
+#include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"
+#include "platform/ui/DesktopListBox.h"
+#include "platform/ui/DesktopTextArea.h"
+#include "workflow/LyricsAssembly.h"
 
 #include "QtPrinters.h"
 #include "ShownPart.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -206,6 +214,175 @@ TEST_F(ReachableControls, NoControlCoversAnother)
             }
         }
     }
+}
+
+// What the writer does in the lyrics, one step at a time.
+using CaretStep = std::function<void(winMain &)>;
+
+std::vector<CaretStep> times(int count, const CaretStep &step)
+{
+    return std::vector<CaretStep>(count, step);
+}
+
+CaretStep key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return [=](winMain &window) { QTest::keyClick(window.txtLyrics(), key, modifiers); };
+}
+
+CaretStep typed(const QString &text)
+{
+    return [=](winMain &window) { QTest::keyClicks(window.txtLyrics(), text); };
+}
+
+struct CaretCase {
+    const char *what;
+    int linesBefore; // of lyrics there before the writer clicks into them
+    std::vector<CaretStep> steps;
+};
+
+std::vector<CaretCase> caretCases()
+{
+    const CaretStep typeALine = [](winMain &window) {
+        QTest::keyClicks(window.txtLyrics(), QStringLiteral("la la la"));
+        QTest::keyClick(window.txtLyrics(), Qt::Key_Return);
+    };
+    std::vector<CaretStep> arrows = times(60, key(Qt::Key_Down));
+    const std::vector<CaretStep> up = times(60, key(Qt::Key_Up));
+    arrows.insert(arrows.end(), up.begin(), up.end());
+    return {
+        {"typing line after line", 0, times(40, typeALine)},
+        {"typing along a line", 0, times(12, typed(QStringLiteral("la la la ")))},
+        {"a 200 KB paste, then typing", 0, {key(Qt::Key_V, Qt::ControlModifier), typed(QStringLiteral("la"))}},
+        {"arrow keys down and up", 60, arrows},
+        {"a suggestion inserted", 60, times(3, [](winMain &window) { window.btnAcceptLine()->click(); })},
+    };
+}
+
+// Whether the writer sees the caret of the text area whole.
+bool caretShown(const platform::DesktopTextArea &area)
+{
+    return shownPart(*area.viewport()).contains(area.cursorRect());
+}
+
+// Whatever moves the caret of the lyrics (typing, a paste, the arrow keys, a
+// suggestion inserted) brings it into view, scrolling the content only as
+// far as that takes, as an editor keeps its caret in view.
+TEST_F(ReachableControls, TheCaretOfTheLyricsStaysInView)
+{
+    QGuiApplication::clipboard()->setText(QStringList(10000, QStringLiteral("we sing in the rain")).join(u'\n'));
+    for (const WindowSize &size : sizes) {
+        SCOPED_TRACE(size.what);
+        for (const CaretCase &c : caretCases()) {
+            SCOPED_TRACE(c.what);
+            SizedWindow sized(size);
+            winMain &window = sized.window;
+            workflow::LyricsAssembly assembly(window);
+            window.lstSuggestions()->AddRow({QStringLiteral("Neon rain")});
+            window.lstSuggestions()->SetSelectedRowIndex(0);
+            platform::DesktopTextArea &lyrics = *window.txtLyrics();
+            if (c.linesBefore > 0)
+                lyrics.SetText(QStringList(c.linesBefore, QStringLiteral("we sing in the rain")).join(u'\n'));
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            // On a screen much smaller than the design the lyrics may lie
+            // wholly out of view until the writer scrolls to them.
+            if (shownPart(*lyrics.viewport()).isEmpty())
+                scrollIntoView(lyrics);
+            const QRect shown = shownPart(*lyrics.viewport());
+            QTest::mouseClick(lyrics.viewport(), Qt::LeftButton, Qt::NoModifier, shown.topLeft() + QPoint(20, 5));
+            ASSERT_EQ(QApplication::focusWidget(), &lyrics);
+
+            const QWidget &content = *window.lblHero()->parentWidget();
+            for (size_t i = 0; i < c.steps.size(); ++i) {
+                const QPoint before = content.pos();
+                c.steps[i](window);
+                if (!QTest::qWaitFor([&] { return caretShown(lyrics); }, 1000)) {
+                    ADD_FAILURE() << "after step " << i + 1 << " the caret "
+                                  << testing::PrintToString(lyrics.cursorRect()) << " is not in the part shown "
+                                  << testing::PrintToString(shownPart(*lyrics.viewport()));
+                    break;
+                }
+                // Scrolled no further than the caret's line needs.
+                const QRect caret = lyrics.cursorRect();
+                const QRect view = shownPart(*lyrics.viewport());
+                if (content.y() < before.y()) {
+                    EXPECT_EQ(caret.bottom(), view.bottom()) << "after step " << i + 1;
+                }
+                if (content.y() > before.y()) {
+                    EXPECT_EQ(caret.top(), view.top()) << "after step " << i + 1;
+                }
+            }
+        }
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+// A point of the text area in view, where a click puts the caret on a line
+// that the view does not show whole.
+std::optional<QPoint> pointOnACutLine(const platform::DesktopTextArea &area)
+{
+    const QRect shown = shownPart(*area.viewport());
+    const QPoint lowest(shown.left() + 20, shown.bottom());
+    if (area.cursorRect(area.cursorForPosition(lowest)).bottom() > shown.bottom())
+        return lowest;
+    return std::nullopt;
+}
+
+// Clicks leave the content where it is, so that the next click lands where
+// the writer aims: a click in the lyrics puts the caret where the writer
+// points, on a line the view cuts too (the keys then bring it into view),
+// and a double-click on a suggestion puts it at the end of the lyrics.
+TEST_F(ReachableControls, ClicksLeaveTheContentWhereItIs)
+{
+    int cutSizes = 0;
+    for (const WindowSize &size : sizes) {
+        SCOPED_TRACE(size.what);
+        SizedWindow sized(size);
+        winMain &window = sized.window;
+        platform::DesktopTextArea &lyrics = *window.txtLyrics();
+        lyrics.SetText(QStringList(60, QStringLiteral("we sing in the rain")).join(u'\n'));
+        if (shownPart(*lyrics.viewport()).isEmpty())
+            scrollIntoView(lyrics); // out of view on a screen much smaller than the design
+        QCoreApplication::processEvents();
+        const std::optional<QPoint> cutLine = pointOnACutLine(lyrics);
+        if (!cutLine)
+            continue;
+        ++cutSizes;
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const QWidget &content = *window.lblHero()->parentWidget();
+        // Timers due now run in the order they were started.
+        const auto settle = [&] {
+            bool settled = false;
+            QTimer::singleShot(0, &window, [&] { settled = true; });
+            return QTest::qWaitFor([&] { return settled; });
+        };
+
+        QRect before = content.geometry();
+        QTest::mouseClick(lyrics.viewport(), Qt::LeftButton, Qt::NoModifier, *cutLine);
+        ASSERT_EQ(QApplication::focusWidget(), &lyrics);
+        ASSERT_FALSE(caretShown(lyrics)) << "the caret lies on the cut line";
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(content.geometry(), before);
+
+        QTest::keyClick(&lyrics, Qt::Key_Right);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return caretShown(lyrics); }, 1000));
+
+        workflow::LyricsAssembly assembly(window);
+        platform::DesktopListBox &suggestions = *window.lstSuggestions();
+        QObject::connect(&suggestions, &platform::DesktopListBox::DoublePressed, &assembly,
+                         &workflow::LyricsAssembly::SuggestionsDoublePressed);
+        suggestions.AddRow({QStringLiteral("Neon rain")});
+        const QPoint row = suggestions.visualRect(suggestions.model()->index(0, 0)).center();
+        before = content.geometry();
+        QTest::mouseClick(suggestions.viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        QTest::mouseDClick(suggestions.viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        ASSERT_TRUE(lyrics.Text().endsWith(QStringLiteral("Neon rain")));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(content.geometry(), before);
+    }
+    if (cutSizes == 0)
+        GTEST_SKIP() << "every size of the window on this screen shows the lyrics whole";
 }
 
 } // namespace

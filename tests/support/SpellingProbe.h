@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,17 @@ inline QStringList flaggedWords(const QPlainTextEdit &edit)
     if (const auto *underliner = edit.findChild<platform::SpellCheckUnderliner *>()) {
         for (const platform::FlaggedWord &word : underliner->FlaggedWords())
             words.append(word.text);
+    }
+    return words;
+}
+
+// The words whose underline is drawn now: those of the part in view.
+inline QStringList underlinedInView(const QPlainTextEdit &edit)
+{
+    QStringList words;
+    for (const QTextEdit::ExtraSelection &selection : edit.extraSelections()) {
+        if (selection.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+            words.append(selection.cursor.selectedText());
     }
     return words;
 }
