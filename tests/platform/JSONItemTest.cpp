@@ -282,6 +282,16 @@ void PrintTo(const DepthCase &depth, std::ostream *out)
     *out << depth.name;
 }
 
+// AddressSanitizer makes every reading several times slower, so there the
+// time itself is not held to what a writer waits for.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTimesAsShipped = false;
+#elif defined(__has_feature)
+constexpr bool kTimesAsShipped = !__has_feature(address_sanitizer);
+#else
+constexpr bool kTimesAsShipped = true;
+#endif
+
 class DeepReplyTimeTest : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(DeepReplyTimeTest, TakesAboutAsLongAsAFlatReplyOfItsSize)
@@ -295,8 +305,9 @@ TEST_P(DeepReplyTimeTest, TakesAboutAsLongAsAFlatReplyOfItsSize)
     ASSERT_NEAR(deep.size(), flat.size(), 8);
 
     const auto flatTime = fastestParse(flat, 3);
-    const auto bound = std::min(std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxSlowdown * flatTime),
-                                std::chrono::nanoseconds(kMaxTime));
+    auto bound = std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxSlowdown * flatTime);
+    if (kTimesAsShipped)
+        bound = std::min(bound, std::chrono::nanoseconds(kMaxTime));
     const auto deepTime = fastestParse(deep, 3, bound);
     EXPECT_LE(deepTime, bound) << "flat reply read in " << flatTime.count() / 1000 << " µs, deep one in "
                                << deepTime.count() / 1000 << " µs";
