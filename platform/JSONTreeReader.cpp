@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -91,6 +93,8 @@ void mergeRepeatedNames(OpenMembers &members)
     members.resize(kept);
 }
 
+// Gives a closing object its members, each moved once into a list of the
+// right size.
 void closeObject(Json &object, OpenMembers &members)
 {
     mergeRepeatedNames(members);
@@ -142,7 +146,9 @@ public:
 
 private:
     // An array takes its elements at once; an object gathers its members
-    // aside until it closes.
+    // aside until it closes. The list of open containers may grow and move
+    // these records, but never the members they hold, where inner containers
+    // stay open.
     struct OpenContainer {
         Json *container;
         OpenMembers members;
