@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -15,6 +17,11 @@ using Json = JSONItem::Json;
 // list takes a member without the map's search for its name, which would
 // make an object of n members cost n².
 using MemberList = Json::object_t::Container;
+// The members of an object while it is open. The map's own list holds its
+// names const, so it copies its members, subtrees and all, each time it
+// grows; this list moves them, and an object whose first member is large
+// costs its size once, however deep it sits.
+using OpenMembers = std::vector<std::pair<std::string, Json>>;
 
 // Objects up to this many members compare their names pair by pair, which
 // spares the small objects that make up most replies a hash table each.
@@ -27,11 +34,6 @@ QString readableMessage(const nlohmann::json::exception &error)
     return QString::fromUtf8(error.what()).remove(idPrefix);
 }
 
-MemberList &membersOf(Json &object)
-{
-    return object.get_ref<Json::object_t &>();
-}
-
 // A member whose name an earlier member of the object has.
 struct RepeatedName {
     std::size_t place;
@@ -40,7 +42,7 @@ struct RepeatedName {
 
 // The repeats in the order of the members. QHash seeds its hash anew in each
 // process, so a sender cannot choose names that all fall together.
-std::vector<RepeatedName> repeatedNames(const MemberList &members)
+std::vector<RepeatedName> repeatedNames(const OpenMembers &members)
 {
     std::vector<RepeatedName> repeats;
     if (members.size() <= kPairwiseNameCheckLimit) {
@@ -70,7 +72,7 @@ std::vector<RepeatedName> repeatedNames(const MemberList &members)
 
 // Each name given more than once keeps the place of its first member and the
 // value of its last, as the library's own tree builder leaves it.
-void mergeRepeatedNames(MemberList &members)
+void mergeRepeatedNames(OpenMembers &members)
 {
     const std::vector<RepeatedName> repeats = repeatedNames(members);
     if (repeats.empty())
@@ -80,14 +82,26 @@ void mergeRepeatedNames(MemberList &members)
         members[repeat.firstPlace].second = std::move(members[repeat.place].second);
         mergedAway[repeat.place] = true;
     }
-    // The names are const in the list, so the kept members move to a new one.
-    MemberList kept;
-    kept.reserve(members.size() - repeats.size());
+    std::size_t kept = 0;
     for (std::size_t place = 0; place < members.size(); ++place) {
-        if (!mergedAway[place])
-            kept.emplace_back(members[place].first, std::move(members[place].second));
+        if (mergedAway[place])
+            continue;
+        if (kept != place)
+            members[kept] = std::move(members[place]);
+        ++kept;
     }
-    members.swap(kept);
+    members.resize(kept);
+}
+
+// Gives a closing object its members, each moved once into a list of the
+// right size.
+void closeObject(Json &object, OpenMembers &members)
+{
+    mergeRepeatedNames(members);
+    MemberList &list = object.get_ref<Json::object_t &>();
+    list.reserve(members.size());
+    for (auto &[name, value] : members)
+        list.emplace_back(std::move(name), std::move(value));
 }
 
 // Builds the tree from the parser's events. A value goes to the end of the
@@ -107,12 +121,13 @@ public:
     bool start_object(std::size_t) override { return open(Json::object()); }
     bool key(string_t &name) override
     {
-        membersOf(*m_open.back()).emplace_back(name, nullptr);
+        m_open.back().members.emplace_back(name, nullptr);
         return true;
     }
     bool end_object() override
     {
-        mergeRepeatedNames(membersOf(*m_open.back()));
+        OpenContainer &object = m_open.back();
+        closeObject(*object.container, object.members);
         m_open.pop_back();
         return true;
     }
@@ -130,19 +145,28 @@ public:
     }
 
 private:
+    // An array takes its elements at once; an object gathers its members
+    // aside until it closes. The list of open containers may grow and move
+    // these records, but never the members they hold, where inner containers
+    // stay open.
+    struct OpenContainer {
+        Json *container;
+        OpenMembers members;
+    };
+
     Json &place(Json value)
     {
         if (m_open.empty()) {
             m_root = std::move(value);
             return m_root;
         }
-        Json &container = *m_open.back();
-        if (container.is_array()) {
-            auto &elements = container.get_ref<Json::array_t &>();
+        OpenContainer &innermost = m_open.back();
+        if (innermost.container->is_array()) {
+            auto &elements = innermost.container->get_ref<Json::array_t &>();
             elements.push_back(std::move(value));
             return elements.back();
         }
-        Json &member = membersOf(container).back().second;
+        Json &member = innermost.members.back().second;
         member = std::move(value);
         return member;
     }
@@ -161,12 +185,12 @@ private:
             throw JSONException(QStringLiteral("JSON nested deeper than %1 levels").arg(JSONItem::kMaxNestingDepth));
         // A container's place stays put while it is open: its parent takes no
         // other value until it closes.
-        m_open.push_back(&place(std::move(container)));
+        m_open.push_back({&place(std::move(container)), {}});
         return true;
     }
 
     Json m_root;
-    std::vector<Json *> m_open;
+    std::vector<OpenContainer> m_open;
 };
 
 } // namespace

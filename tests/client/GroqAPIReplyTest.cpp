@@ -1,3 +1,4 @@
+#include "DeepReply.h"
 #include "GroqServerFixture.h"
 
 #include "platform/JSONItem.h"
@@ -217,19 +218,34 @@ INSTANTIATE_TEST_SUITE_P(
                            {kResponse}, {}, {QStringLiteral("handler broke")}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A reply under the body cap whose unused member holds 380,000 names, the
-// shape that once kept the window frozen for minutes: it is read within a
-// few seconds, the message kept as received.
-TEST_F(GroqServerTest, AReplyWithAVeryWideUnusedMemberIsReadPromptly)
+// A reply under the body cap whose unused member holds 380,000 names.
+QByteArray veryWideReply()
 {
     constexpr int kPadNames = 380000;
-    constexpr auto kPromptly = std::chrono::seconds(10);
     QByteArray pad = "{";
     for (int i = 0; i < kPadNames; ++i)
         pad += (i == 0 ? "\"" : ",\"") + QByteArray::number(i) + "\":0";
     pad += '}';
-    const QByteArray body = completion(R"({"role":"assistant","content":"Rain on the glass"})",
-                                       R"(,"usage":{"total_tokens":4096},"pad":)" + pad);
+    return completion(R"({"role":"assistant","content":"Rain on the glass"})",
+                      R"(,"usage":{"total_tokens":4096},"pad":)" + pad);
+}
+
+struct LargeReplyCase {
+    const char *name;
+    QByteArray (*body)(); // built when the case runs, not for every test
+    QString message;
+};
+
+class LargeReplyTest : public GroqServerTest, public ::testing::WithParamInterface<LargeReplyCase> {};
+
+// Replies just under the body cap in the shapes that once kept the window
+// frozen for a minute or more: each is read within a few seconds, the
+// message kept as received.
+TEST_P(LargeReplyTest, IsReadPromptly)
+{
+    constexpr auto kPromptly = std::chrono::seconds(10);
+    const LargeReplyCase &reply = GetParam();
+    const QByteArray body = reply.body();
     ASSERT_LT(body.size(), GroqAPI::kMaxContentBytes);
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
     server.enqueue(HttpsTestServer::Reply::json(200, body));
@@ -242,9 +258,20 @@ TEST_F(GroqServerTest, AReplyWithAVeryWideUnusedMemberIsReadPromptly)
 
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().signal, kResponse);
-    EXPECT_EQ(events.front().payload,
-              QStringLiteral(R"([{"role":"user","content":"Hi"},{"role":"assistant","content":"Rain on the glass"}])"));
+    EXPECT_EQ(events.front().payload, QStringLiteral(R"([{"role":"user","content":"Hi"},)") + reply.message + u']');
     EXPECT_LT(elapsed, kPromptly) << "read in " << elapsed.count() << " ms";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, LargeReplyTest,
+    ::testing::Values(
+        LargeReplyCase{"VeryWideUnusedMember", veryWideReply,
+                       QStringLiteral(R"({"role":"assistant","content":"Rain on the glass"})")},
+        // Objects 252 deep, each opening with the next and ending with 31
+        // small members.
+        LargeReplyCase{"DeepObjectsOpeningWithALargeMember",
+                       [] { return deepReply(GroqAPI::kMaxContentBytes - 3, 252, 31); },
+                       QStringLiteral(R"({"role":"assistant","content":"Hi"})")}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

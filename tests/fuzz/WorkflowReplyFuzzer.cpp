@@ -98,22 +98,11 @@ void checkSuggestions(const DesktopListBox &suggestions, const QString &reply)
     requireFirstRowSelected(suggestions);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+// Routes one reply into the window and checks what the window then shows.
+void routeAndCheck(winMain &window, const std::uint8_t *data, std::size_t size)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    platform::MessageBox::setHandler([](const QString &) { require(false, "a reply shows no message box"); });
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
-    static winMain window;
     if (size == 0)
-        return 0;
+        return;
     const QString &kind = kKinds[data[0] % kKinds.size()];
     const QString reply = bodyText(data + 1, size - 1);
     DesktopListBox &sections = *window.lstSections();
@@ -136,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (platform::isBlank(reply)) {
         require(rowsOf(sections) == sectionsBefore && rowsOf(suggestions) == suggestionsBefore,
                 "a blank reply changes neither list");
-        return 0;
+        return;
     }
     require(window.mActiveRequest().isEmpty(), "a reply handed on clears the pending request kind");
     if (kind == kKinds[0]) {
@@ -146,5 +135,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkSuggestions(suggestions, reply);
         require(rowsOf(sections) == sectionsBefore, "a suggestions reply leaves the song map");
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    platform::MessageBox::setHandler([](const QString &) { require(false, "a reply shows no message box"); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static winMain window;
+    routeAndCheck(window, data, size);
+    // The list views post events as their rows change (queued signals among
+    // them), and no event loop runs here to deliver them. Left queued they
+    // pile up: many inputs end with more allocated than freed even when run
+    // again, and after a thousand such inputs libFuzzer stops looking for
+    // leaks. Delivered here, each input frees what it allocated.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

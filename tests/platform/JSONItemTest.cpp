@@ -1,5 +1,6 @@
 #include "platform/JSONItem.h"
 
+#include "DeepReply.h"
 #include "QtPrinters.h"
 
 #include <QElapsedTimer>
@@ -265,5 +266,56 @@ INSTANTIATE_TEST_SUITE_P(
         TextShape{"ManySmallObjects", "[", [](int) { return QStringLiteral(R"({"a":0})"); }, "]"},
         TextShape{"WideArray", "[", [](int) { return QStringLiteral("0"); }, "]"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A reply whose objects nest deep, each opening with a large member, read
+// against a flat reply of the same size: the depth may not multiply the time.
+// An object that copied its members as its member list grew would copy the
+// large member, and all below it, at every level.
+struct DepthCase {
+    const char *name;
+    int depth;
+    int smallMembers;
+};
+
+void PrintTo(const DepthCase &depth, std::ostream *out)
+{
+    *out << depth.name;
+}
+
+// AddressSanitizer makes every reading several times slower, so there the
+// time itself is not held to what a writer waits for.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTimesAsShipped = false;
+#elif defined(__has_feature)
+constexpr bool kTimesAsShipped = !__has_feature(address_sanitizer);
+#else
+constexpr bool kTimesAsShipped = true;
+#endif
+
+class DeepReplyTimeTest : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(DeepReplyTimeTest, TakesAboutAsLongAsAFlatReplyOfItsSize)
+{
+    constexpr qsizetype kSize = 4 * 1024 * 1024 - 3;
+    constexpr double kMaxSlowdown = 3;
+    constexpr auto kMaxTime = 1s;
+    const DepthCase &shape = GetParam();
+    const QString flat = QString::fromUtf8(deepReply(kSize, 0, 0));
+    const QString deep = QString::fromUtf8(deepReply(kSize, shape.depth, shape.smallMembers));
+    ASSERT_NEAR(deep.size(), flat.size(), 8);
+
+    const auto flatTime = fastestParse(flat, 3);
+    auto bound = std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxSlowdown * flatTime);
+    if (kTimesAsShipped)
+        bound = std::min(bound, std::chrono::nanoseconds(kMaxTime));
+    const auto deepTime = fastestParse(deep, 3, bound);
+    EXPECT_LE(deepTime, bound) << "flat reply read in " << flatTime.count() / 1000 << " µs, deep one in "
+                               << deepTime.count() / 1000 << " µs";
+}
+
+INSTANTIATE_TEST_SUITE_P(JSONItem, DeepReplyTimeTest,
+                         ::testing::Values(DepthCase{"A252DeepWith31SmallMembers", 252, 31},
+                                           DepthCase{"A16DeepWith7SmallMembers", 16, 7}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
