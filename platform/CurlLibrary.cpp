@@ -37,6 +37,11 @@ std::optional<CurlLibrary> loadCurl()
     find(curl.multi_remove_handle, "curl_multi_remove_handle");
     find(curl.multi_socket_action, "curl_multi_socket_action");
     find(curl.multi_info_read, "curl_multi_info_read");
+    find(curl.url, "curl_url");
+    find(curl.url_set, "curl_url_set");
+    find(curl.url_get, "curl_url_get");
+    find(curl.url_cleanup, "curl_url_cleanup");
+    find(curl.free, "curl_free");
     using GlobalInit = decltype(&::curl_global_init);
     const auto globalInit = reinterpret_cast<GlobalInit>(dlsym(library, "curl_global_init"));
     KeepTlsLibraryStateUntilExit(); // before curl sets the TLS library up
