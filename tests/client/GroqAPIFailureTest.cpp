@@ -1,19 +1,10 @@
 #include "GroqServerFixture.h"
 
 #include <QSslSocket>
-#include <QTcpServer>
 
 #include <memory>
 
 namespace {
-
-// A port on which nothing listens any more.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Each failure ends in ErrorReceived alone, for the request's URL, with the
 // history as it was.
@@ -241,9 +232,6 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 namespace {
-
-const QByteArray kCompletion =
-    R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"Rain"},"finish_reason":"stop"}]})";
 
 // The server's side of every connection the client still holds open.
 qsizetype openConnections(const HttpsTestServer &server)

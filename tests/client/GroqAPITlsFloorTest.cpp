@@ -39,11 +39,7 @@ TEST_F(GroqServerTest, RefusesAServerThatOffersOnlyTls11)
     groq.SendChatCompletionRequest();
 
     ASSERT_TRUE(waitForEvent());
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
-    EXPECT_EQ(events[0].status, 0);
-    EXPECT_TRUE(events[0].payload.startsWith(QStringLiteral("The server offers only TLS older than 1.2: ")))
-        << events[0].payload.toStdString();
+    expectOneFailureStartingWith(QStringLiteral("The server offers only TLS older than 1.2: "));
     EXPECT_TRUE(server.requests().empty()) << "the key went out over TLS 1.1";
 }
 

@@ -9,7 +9,6 @@
 #include "bench/PeakMemory.h"
 
 #include <QElapsedTimer>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <functional>
@@ -18,25 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kResidentMemoryShowsWhatIsKept = false;
-#elif defined(__has_feature)
-constexpr bool kResidentMemoryShowsWhatIsKept = !__has_feature(address_sanitizer);
-#else
-constexpr bool kResidentMemoryShowsWhatIsKept = true;
-#endif
-
-const QByteArray kCompletion =
-    R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"Rain"},"finish_reason":"stop"}]})";
-
-// A port on which nothing listens any more.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // The longest time the event loop went without running a 10 ms timer.
 class StallMeter {
@@ -57,19 +37,8 @@ private:
     qint64 m_longest = 0;
 };
 
-// A client that has been through one ordinary exchange, so that loading
-// curl and the TLS library counts neither as time nor as memory of the case.
 class TransportTest : public GroqServerTest {
 protected:
-    void warmUp()
-    {
-        server.enqueue(HttpsTestServer::Reply::json(200, kCompletion));
-        groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
-        groq.SendChatCompletionRequest();
-        ASSERT_TRUE(waitForEvent());
-        events.clear();
-    }
-
     std::optional<ProxyEnvironment> proxyEnvironment;
 };
 
@@ -108,9 +77,7 @@ TEST_P(HostileProxyTest, EndsAtOnceWithOneEventNamingTheProxy)
     ASSERT_TRUE(waitForEvent(timeout + 2s));
     EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(timeout).count());
     EXPECT_LT(stalls.longest(), 1s) << "the event loop stalled " << stalls.longest().count() << " ms";
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
-    EXPECT_TRUE(events[0].payload.startsWith(GetParam().reasonStart.arg(proxy.port()))) << events[0].payload.toStdString();
+    expectOneFailureStartingWith(GetParam().reasonStart.arg(proxy.port()));
     ASSERT_FALSE(proxy.requestLines().empty());
     EXPECT_EQ(proxy.requestLines()[0], "CONNECT 127.0.0.1:" + QByteArray::number(server.port()) + " HTTP/1.1");
     EXPECT_TRUE(server.requests().size() == 1u) << "nothing reached the server through the refused tunnel";
@@ -156,11 +123,7 @@ TEST_P(FailureMessageTest, NamesWhatFailed)
     groq.SendChatCompletionRequest();
 
     ASSERT_TRUE(waitForEvent());
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
-    EXPECT_EQ(events[0].status, 0);
-    EXPECT_TRUE(events[0].payload.startsWith(reasonStart))
-        << "reason: " << events[0].payload.toStdString() << "\nexpected start: " << reasonStart.toStdString();
+    expectOneFailureStartingWith(reasonStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(
