@@ -37,11 +37,6 @@ private:
     qint64 m_longest = 0;
 };
 
-class TransportTest : public GroqServerTest {
-protected:
-    std::optional<ProxyEnvironment> proxyEnvironment;
-};
-
 const QByteArray kProxyRefusal = "HTTP/1.1 407 Proxy Authentication Required\r\n"
                                  "Proxy-Authenticate: Basic realm=\"proxy\"\r\n";
 
@@ -55,7 +50,7 @@ struct HostileProxyCase {
 
 const QString kRefusedWith407 = QStringLiteral("The proxy at 127.0.0.1:%1 refused the tunnel to the server (status 407).");
 
-class HostileProxyTest : public TransportTest, public ::testing::WithParamInterface<HostileProxyCase> {};
+class HostileProxyTest : public GroqServerTest, public ::testing::WithParamInterface<HostileProxyCase> {};
 
 // curl drops the body of a proxy's refusal inside one of its calls, where
 // neither the deadline's timer nor the window gets a turn.
@@ -63,7 +58,7 @@ TEST_P(HostileProxyTest, EndsAtOnceWithOneEventNamingTheProxy)
 {
     warmUp();
     TestProxy proxy(GetParam().head, GetParam().repeatedBody);
-    proxyEnvironment.emplace(proxy.url());
+    const ProxyEnvironment environment(proxy.url());
     constexpr auto timeout = 4s;
     groq.setRequestTimeout(timeout);
     resetPeakMemory();
@@ -80,7 +75,7 @@ TEST_P(HostileProxyTest, EndsAtOnceWithOneEventNamingTheProxy)
     expectOneFailureStartingWith(GetParam().reasonStart.arg(proxy.port()));
     ASSERT_FALSE(proxy.requestLines().empty());
     EXPECT_EQ(proxy.requestLines()[0], "CONNECT 127.0.0.1:" + QByteArray::number(server.port()) + " HTTP/1.1");
-    EXPECT_TRUE(server.requests().size() == 1u) << "nothing reached the server through the refused tunnel";
+    EXPECT_EQ(server.requests().size(), 1u) << "nothing reached the server through the refused tunnel";
     if (kResidentMemoryShowsWhatIsKept) {
         const qint64 growthKiB = processMemoryKiB() - beforeKiB;
         EXPECT_LT(growthKiB, 8 * 1024) << "the client took " << growthKiB << " KiB";
@@ -97,8 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
                          QStringLiteral("The proxy at 127.0.0.1:%1 did not open the tunnel to the server: ")}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// Each failure says what failed in words of its own, with curl's detail
-// after them where curl has one.
 // What a case may set up on the way to the service.
 struct Road {
     HttpsTestServer &server;
@@ -112,8 +105,10 @@ struct FailureMessageCase {
     std::function<QString(Road &road)> arrange;
 };
 
-class FailureMessageTest : public TransportTest, public ::testing::WithParamInterface<FailureMessageCase> {};
+class FailureMessageTest : public GroqServerTest, public ::testing::WithParamInterface<FailureMessageCase> {};
 
+// Each failure says what failed in words of its own, with curl's detail
+// after them where curl has one.
 TEST_P(FailureMessageTest, NamesWhatFailed)
 {
     Road road{server, {}, {}};
@@ -174,7 +169,7 @@ struct RedirectCase {
     QByteArray followedWith;
 };
 
-class RedirectTest : public TransportTest, public ::testing::WithParamInterface<RedirectCase> {
+class RedirectTest : public GroqServerTest, public ::testing::WithParamInterface<RedirectCase> {
 protected:
     HttpsTestServer elsewhere;
 };
@@ -234,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"FoundTurnsThePostIntoAGet", 302, {"{here}/again"}, "GET"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(TransportTest, EndlessRedirectsWithinTheOriginEndTheRequest)
+TEST_F(GroqServerTest, EndlessRedirectsWithinTheOriginEndTheRequest)
 {
     groq.setFollowRedirects(true);
     for (int i = 0; i <= GroqAPI::kMaxRedirects; ++i)
