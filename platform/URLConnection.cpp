@@ -557,8 +557,7 @@ void URLConnection::onTransferEnded(int result)
     const auto code = static_cast<CURLcode>(result);
     if (transfer->failure || code != CURLE_OK) {
         m_deadline.stop();
-        emit Error(url, transfer->failure ? *transfer->failure
-                                          : transfer->failureReason(code, m_url));
+        emit Error(url, transfer->failure ? *transfer->failure : transfer->failureReason(code, m_url));
         return;
     }
     // curl takes a connection closed within the head for the end of a reply

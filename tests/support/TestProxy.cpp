@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -32,7 +33,12 @@ bool sendAll(int socket, const QByteArray &bytes, const std::atomic<bool> &stopp
     while (sent < bytes.size()) {
         if (!await(socket, POLLOUT, stopping))
             return false;
-        const ssize_t written = send(socket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+        // Never blocks, so that a client that stops reading cannot keep the
+        // proxy from stopping.
+        const ssize_t written = send(socket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
         if (written <= 0)
             return false;
         sent += written;
