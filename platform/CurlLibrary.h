@@ -23,7 +23,12 @@ namespace platform {
     X(multi_add_handle)              \
     X(multi_remove_handle)           \
     X(multi_socket_action)           \
-    X(multi_info_read)
+    X(multi_info_read)               \
+    X(url)                           \
+    X(url_set)                       \
+    X(url_get)                       \
+    X(url_cleanup)                   \
+    X(free)
 
 // The functions of libcurl the program calls, from the library loaded on
 // first use. Linked from the start, libcurl would bring the TLS library and

@@ -5,6 +5,8 @@
 #include "platform/Text.h"
 #include "platform/UnhandledException.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -23,11 +25,41 @@ std::optional<QString> unsafeHeaderName(const URLConnection::HeaderList &headers
     return std::nullopt;
 }
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
+// Scheme, host and port of a URL, as curl reads it: the very parser that
+// resolves a redirect's target and then connects to it.
+struct Origin {
+    QByteArray scheme;
+    QByteArray host;
+    QByteArray port;
+};
+
+std::optional<Origin> originOf(const CurlLibrary &curl, const char *url)
 {
-    const int unknownPort = -1;
-    return a.scheme() == b.scheme() && a.host() == b.host()
-        && a.port(unknownPort) == b.port(unknownPort) && !a.host().isEmpty();
+    CURLU *parsed = curl.url();
+    if (!parsed)
+        return std::nullopt;
+    Origin origin;
+    const auto part = [&](CURLUPart name, QByteArray &value, unsigned int flags) {
+        char *text = nullptr;
+        if (curl.url_get(parsed, name, &text, flags) != CURLUE_OK)
+            return false;
+        value = text;
+        curl.free(text);
+        return true;
+    };
+    const bool read = curl.url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK && part(CURLUPART_SCHEME, origin.scheme, 0)
+        && part(CURLUPART_HOST, origin.host, 0) && part(CURLUPART_PORT, origin.port, CURLU_DEFAULT_PORT);
+    curl.url_cleanup(parsed);
+    return read ? std::optional(origin) : std::nullopt;
+}
+
+bool sameOrigin(const CurlLibrary &curl, const char *a, const char *b)
+{
+    const std::optional<Origin> first = originOf(curl, a);
+    const std::optional<Origin> second = originOf(curl, b);
+    return first && second && !first->host.isEmpty()
+        && first->scheme.compare(second->scheme, Qt::CaseInsensitive) == 0
+        && first->host.compare(second->host, Qt::CaseInsensitive) == 0 && first->port == second->port;
 }
 
 bool isFollowedRedirect(long status)
@@ -40,6 +72,13 @@ QString noReplyMessage(std::chrono::milliseconds timeout)
     const double seconds = static_cast<double>(timeout.count()) / 1000.0;
     return QStringLiteral("No reply within %1 %2.")
         .arg(numberToText(seconds), seconds == 1.0 ? QStringLiteral("second") : QStringLiteral("seconds"));
+}
+
+// Names the library where it could not be loaded.
+QString setUpFailedMessage()
+{
+    const QString unloaded = CurlLibrary::loadFailure();
+    return unloaded.isEmpty() ? QStringLiteral("The request could not be set up.") : unloaded;
 }
 
 QString tooLargeMessage()
@@ -57,6 +96,72 @@ QString unreadableMessage(const QString &detail)
     return QStringLiteral("The reply could not be read: %1").arg(detail);
 }
 
+// The peer curl is connected to: with a proxy, the proxy.
+QString peerAddress(const CurlLibrary &curl, CURL *handle)
+{
+    const char *ip = nullptr;
+    long port = 0;
+    curl.easy_getinfo(handle, CURLINFO_PRIMARY_IP, &ip);
+    curl.easy_getinfo(handle, CURLINFO_PRIMARY_PORT, &port);
+    const QString host = QString::fromLatin1(ip ? ip : "");
+    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
+}
+
+// The status of a proxy's reply to CONNECT, when it refused the tunnel.
+std::optional<long> refusedTunnelStatus(const CurlLibrary &curl, CURL *handle)
+{
+    long status = 0;
+    curl.easy_getinfo(handle, CURLINFO_HTTP_CONNECTCODE, &status);
+    return status != 0 && (status < 200 || status > 299) ? std::optional(status) : std::nullopt;
+}
+
+QString refusedTunnelMessage(const CurlLibrary &curl, CURL *handle, long status)
+{
+    return QStringLiteral("The proxy at %1 refused the tunnel to the server (status %2).")
+        .arg(peerAddress(curl, handle))
+        .arg(status);
+}
+
+// The proxy that curl could not connect to, as host:port. curl tells which
+// peer it tried only in its message; a peer other than the URL's own is the
+// proxy it was told to use.
+std::optional<QString> unreachableProxy(const char *errorText, const QUrl &url)
+{
+    static const QRegularExpression tried(QStringLiteral("^Failed to connect to (\\S+) port (\\d+)"));
+    const QRegularExpressionMatch match = tried.match(QString::fromUtf8(errorText));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString host = match.captured(1);
+    const int port = match.captured(2).toInt();
+    if (host.compare(url.host(), Qt::CaseInsensitive) == 0 && port == url.port(443))
+        return std::nullopt;
+    return host + u':' + QString::number(port);
+}
+
+bool isTlsFailure(CURLcode result)
+{
+    switch (result) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The TLS library's reasons for a server whose newest TLS is older than the
+// oldest allowed: its alert, or the version it chose.
+bool offersOnlyOldTls(const QString &detail)
+{
+    return detail.contains(QLatin1String("alert protocol version"))
+        || detail.contains(QLatin1String("unsupported protocol"));
+}
+
 // All a reply may take off the connection: room for a whole head and twice
 // the body, as chunk framing adds to the body and compression may not
 // shrink it.
@@ -66,7 +171,10 @@ constexpr qint64 kMaxReceivedBytes = URLConnection::kMaxHeadBytes + 2 * URLConne
 
 // One request on its way: curl's handle and what has come back so far.
 struct URLConnection::Transfer {
-    explicit Transfer(const CurlLibrary &library) : curl(library), handle(library.easy_init()) {}
+    Transfer(const CurlLibrary &library, std::chrono::steady_clock::time_point deadline, QString timeoutMessage)
+        : curl(library), handle(library.easy_init()), deadline(deadline), timeoutMessage(std::move(timeoutMessage))
+    {
+    }
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
     ~Transfer()
@@ -81,31 +189,46 @@ struct URLConnection::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
     QByteArray body;
     // The head so far: interim replies and trailers count with the reply's
-    // own head; a redirect that is followed starts a new one.
+    // own head.
     qint64 headBytes = 0;
     bool finalHeadEnded = false;
-    QByteArray location;
     // Everything read off the connection, framing included.
     qint64 receivedBytes = 0;
+    std::chrono::steady_clock::time_point deadline;
+    QString timeoutMessage;
+    // Whether curl asked a proxy for a tunnel to the server: until the proxy
+    // has answered, a failure is the proxy's.
+    bool tunnelRequested = false;
     // Why this program stopped the transfer, when it did.
     std::optional<QString> failure;
-    std::optional<int> redirectElsewhere;
+
+    // In the words of a writer, with curl's own detail after them.
+    QString failureReason(CURLcode result, const QUrl &url) const;
 
     // curl shows what it receives, before taking it apart, only to its
-    // trace; and stops a transfer only from its progress report.
-    static int onTrace(CURL *, curl_infotype type, char *, size_t size, void *self)
+    // trace; and stops a transfer only from its progress report. That report
+    // also comes from inside curl's long calls, such as the one that reads
+    // and drops the body of a proxy's refusal byte by byte, where neither
+    // the trace nor the deadline's timer can act.
+    static int onTrace(CURL *, curl_infotype type, char *data, size_t size, void *self)
     {
+        auto *transfer = static_cast<Transfer *>(self);
         if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
-            static_cast<Transfer *>(self)->receivedBytes += static_cast<qint64>(size);
+            transfer->receivedBytes += static_cast<qint64>(size);
+        else if (type == CURLINFO_HEADER_OUT && QByteArrayView(data, static_cast<qsizetype>(size)).startsWith("CONNECT "))
+            transfer->tunnelRequested = true;
         return 0;
     }
     static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     {
         auto *transfer = static_cast<Transfer *>(self);
-        if (transfer->receivedBytes <= kMaxReceivedBytes)
-            return 0;
-        transfer->failure = tooLargeMessage();
-        return 1;
+        if (transfer->receivedBytes > kMaxReceivedBytes)
+            transfer->failure = tooLargeMessage();
+        else if (const std::optional<long> refused = refusedTunnelStatus(transfer->curl, transfer->handle))
+            transfer->failure = refusedTunnelMessage(transfer->curl, transfer->handle, *refused);
+        else if (std::chrono::steady_clock::now() >= transfer->deadline)
+            transfer->failure = transfer->timeoutMessage;
+        return transfer->failure ? 1 : 0;
     }
 };
 
@@ -142,7 +265,10 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
 {
     dropTransfer();
     m_url = QUrl(url);
-    const QByteArray content = std::exchange(m_content, QByteArray());
+    m_method = method;
+    m_sentContent = std::exchange(m_content, QByteArray());
+    m_target = m_url.toEncoded();
+    m_redirects = 0;
 
     // Refused here, the request still ends the way every other one does: with
     // one event, after Send() has returned.
@@ -151,113 +277,156 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
         m_deadline.start(0);
         return;
     }
-    if (!startTransfer(method, content)) {
-        const QString unloaded = CurlLibrary::loadFailure();
-        m_deadlineMessage = unloaded.isEmpty() ? QStringLiteral("The request could not be set up.") : unloaded;
+    m_deadlineMessage = noReplyMessage(timeout);
+    m_deadlineAt = std::chrono::steady_clock::now() + timeout;
+    if (!startTransfer()) {
+        m_deadlineMessage = setUpFailedMessage();
         m_deadline.start(0);
         return;
     }
-    m_deadlineMessage = noReplyMessage(timeout);
     m_deadline.start(timeout);
 }
 
-bool URLConnection::startTransfer(const QString &method, const QByteArray &content)
+namespace {
+
+// Sets options on one transfer and remembers whether curl took them all.
+class EasyOptions {
+public:
+    EasyOptions(const CurlLibrary &curl, CURL *handle) : m_curl(curl), m_handle(handle) {}
+
+    template <typename Value>
+    void set(CURLoption name, Value value)
+    {
+        m_allTaken = m_allTaken && m_curl.easy_setopt(m_handle, name, value) == CURLE_OK;
+    }
+    bool allTaken() const { return m_allTaken; }
+
+private:
+    const CurlLibrary &m_curl;
+    CURL *m_handle;
+    bool m_allTaken = true;
+};
+
+} // namespace
+
+bool URLConnection::startTransfer()
+{
+    const CurlLibrary *curl = transferDriver();
+    if (!curl)
+        return false;
+    auto transfer = std::make_unique<Transfer>(*curl, m_deadlineAt, m_deadlineMessage);
+    if (!transfer->handle || !setTransportPolicy(*transfer) || !setHeaders(*transfer) || !setMethodAndBody(*transfer))
+        return false;
+    m_transfer = std::move(transfer);
+    if (!m_multi->add(m_transfer->handle)) {
+        m_transfer.reset();
+        return false;
+    }
+    return true;
+}
+
+const CurlLibrary *URLConnection::transferDriver()
 {
     // Loaded on the first request, so that a program that never sends does
     // not pay for it.
     const CurlLibrary *curl = CurlLibrary::load();
-    if (!curl)
-        return false;
-    if (!m_multi) {
+    if (curl && !m_multi) {
         m_multi = std::make_unique<CurlMulti>(*curl, [this](CURL *handle, CURLcode result) {
             if (m_transfer && m_transfer->handle == handle)
                 onTransferEnded(result);
         });
     }
-    auto transfer = std::make_unique<Transfer>(*curl);
-    CURL *handle = transfer->handle;
-    if (!handle)
-        return false;
-    bool set = true;
-    const auto option = [&](CURLoption name, auto value) { set = set && curl->easy_setopt(handle, name, value) == CURLE_OK; };
+    return curl;
+}
 
-    option(CURLOPT_URL, m_url.toEncoded().constData());
-    option(CURLOPT_ERRORBUFFER, transfer->errorText);
-    option(CURLOPT_NOSIGNAL, 1L);
+bool URLConnection::setTransportPolicy(Transfer &transfer)
+{
+    EasyOptions options(transfer.curl, transfer.handle);
+    options.set(CURLOPT_URL, m_target.constData());
+    options.set(CURLOPT_ERRORBUFFER, transfer.errorText);
+    options.set(CURLOPT_NOSIGNAL, 1L);
     // A transfer dropped while its name lookup still runs leaves the lookup
     // to end on its own, rather than waiting for it: the deadline, a second
     // send, the connection's end and the program's exit never wait on a
     // slow or broken name service.
-    option(CURLOPT_QUICK_EXIT, 1L);
-    // HTTPS alone, also where a redirect leads; HTTP/1.1 alone, as HTTP/2
-    // would bring heads that no callback here gets to bound.
-    option(CURLOPT_PROTOCOLS_STR, "https");
-    option(CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    option(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    option(CURLOPT_HTTP09_ALLOWED, 0L);
-    option(CURLOPT_SSL_VERIFYPEER, 1L);
-    option(CURLOPT_SSL_VERIFYHOST, 2L);
+    options.set(CURLOPT_QUICK_EXIT, 1L);
+    // HTTPS alone; HTTP/1.1 alone, as HTTP/2 would bring heads that no
+    // callback here gets to bound.
+    options.set(CURLOPT_PROTOCOLS_STR, "https");
+    options.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    options.set(CURLOPT_HTTP09_ALLOWED, 0L);
+    // The key goes out over nothing older, even where the system's policy
+    // of the TLS library allows it.
+    options.set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    options.set(CURLOPT_SSL_VERIFYPEER, 1L);
+    options.set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (m_trustedAuthorities) {
         curl_blob authorities{const_cast<char *>(m_trustedAuthorities->constData()),
                               static_cast<size_t>(m_trustedAuthorities->size()), CURL_BLOB_COPY};
-        option(CURLOPT_CAINFO_BLOB, &authorities);
-        option(CURLOPT_CAPATH, static_cast<const char *>(nullptr));
+        options.set(CURLOPT_CAINFO_BLOB, &authorities);
+        options.set(CURLOPT_CAPATH, static_cast<const char *>(nullptr));
     }
     // The encodings curl can decode; one that fails to decode ends the
     // request with an error, never with a raw or empty body.
-    option(CURLOPT_ACCEPT_ENCODING, "");
+    options.set(CURLOPT_ACCEPT_ENCODING, "");
     // Refuses an announced length past the cap before any body comes.
-    option(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxContentBytes));
-    option(CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
-    option(CURLOPT_MAXREDIRS, 50L);
+    options.set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxContentBytes));
+    // curl would follow any 3xx with a Location, anywhere; redirects are
+    // followed here instead (onTransferEnded), to curl's own reading of
+    // their target.
+    options.set(CURLOPT_FOLLOWLOCATION, 0L);
     // A proxy's own reply to CONNECT is no part of the server's head.
-    option(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    option(CURLOPT_HEADERFUNCTION, &URLConnection::onHeaderLine);
-    option(CURLOPT_HEADERDATA, this);
-    option(CURLOPT_WRITEFUNCTION, &URLConnection::onBody);
-    option(CURLOPT_WRITEDATA, this);
+    options.set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    options.set(CURLOPT_HEADERFUNCTION, &URLConnection::onHeaderLine);
+    options.set(CURLOPT_HEADERDATA, this);
+    options.set(CURLOPT_WRITEFUNCTION, &URLConnection::onBody);
+    options.set(CURLOPT_WRITEDATA, this);
     // Bounds what a reply may send that is neither head nor body, such as
     // an endless chunk extension, which curl skips without keeping it.
-    option(CURLOPT_VERBOSE, 1L);
-    option(CURLOPT_DEBUGFUNCTION, &Transfer::onTrace);
-    option(CURLOPT_DEBUGDATA, transfer.get());
-    option(CURLOPT_NOPROGRESS, 0L);
-    option(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    option(CURLOPT_XFERINFODATA, transfer.get());
+    options.set(CURLOPT_VERBOSE, 1L);
+    options.set(CURLOPT_DEBUGFUNCTION, &Transfer::onTrace);
+    options.set(CURLOPT_DEBUGDATA, &transfer);
+    options.set(CURLOPT_NOPROGRESS, 0L);
+    options.set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    options.set(CURLOPT_XFERINFODATA, &transfer);
+    return options.allTaken();
+}
 
-    const auto header = [&](const QByteArray &line) {
-        curl_slist *longer = curl->slist_append(transfer->headers, line.constData());
-        set = set && longer;
+bool URLConnection::setHeaders(Transfer &transfer)
+{
+    const auto add = [&](const QByteArray &line) {
+        curl_slist *longer = transfer.curl.slist_append(transfer.headers, line.constData());
         if (longer)
-            transfer->headers = longer;
+            transfer.headers = longer;
+        return longer != nullptr;
     };
     for (const auto &[name, value] : std::as_const(m_headers)) {
         // "Name:" would drop the header; "Name;" sends it with no value.
-        header(value.isEmpty() ? name.toUtf8() + ';' : name.toUtf8() + ": " + value.toUtf8());
+        if (!add(value.isEmpty() ? name.toUtf8() + ';' : name.toUtf8() + ": " + value.toUtf8()))
+            return false;
     }
     // The whole request goes at once, without waiting for "100 Continue".
-    header("Expect:");
-    option(CURLOPT_HTTPHEADER, transfer->headers);
+    if (!add("Expect:"))
+        return false;
+    EasyOptions options(transfer.curl, transfer.handle);
+    options.set(CURLOPT_HTTPHEADER, transfer.headers);
+    return options.allTaken();
+}
 
-    if (method == QLatin1String("GET") && content.isEmpty()) {
-        option(CURLOPT_HTTPGET, 1L);
+bool URLConnection::setMethodAndBody(Transfer &transfer)
+{
+    EasyOptions options(transfer.curl, transfer.handle);
+    if (m_method == QLatin1String("GET") && m_sentContent.isEmpty()) {
+        options.set(CURLOPT_HTTPGET, 1L);
     } else {
-        if (!content.isEmpty() || method == QLatin1String("POST")) {
-            option(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(content.size()));
-            option(CURLOPT_COPYPOSTFIELDS, content.constData());
+        if (!m_sentContent.isEmpty() || m_method == QLatin1String("POST")) {
+            options.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_sentContent.size()));
+            options.set(CURLOPT_COPYPOSTFIELDS, m_sentContent.constData());
         }
-        if (method != QLatin1String("POST"))
-            option(CURLOPT_CUSTOMREQUEST, method.toUtf8().constData());
+        if (m_method != QLatin1String("POST"))
+            options.set(CURLOPT_CUSTOMREQUEST, m_method.toUtf8().constData());
     }
-    if (!set)
-        return false;
-
-    m_transfer = std::move(transfer);
-    if (!m_multi->add(handle)) {
-        m_transfer.reset();
-        return false;
-    }
-    return true;
+    return options.allTaken();
 }
 
 void URLConnection::setTrustedAuthorities(const QByteArray &pemCertificates)
@@ -289,11 +458,6 @@ size_t URLConnection::onBody(char *data, size_t size, size_t count, void *self)
 bool URLConnection::takeHeadLine(const QByteArray &line)
 {
     Transfer &transfer = *m_transfer;
-    if (line.startsWith("HTTP/")) {
-        if (std::exchange(transfer.finalHeadEnded, false))
-            transfer.headBytes = 0;
-        transfer.location.clear();
-    }
     transfer.headBytes += line.size();
     if (transfer.headBytes > kMaxHeadBytes) {
         transfer.failure = headTooLargeMessage();
@@ -312,21 +476,9 @@ bool URLConnection::takeHeadLine(const QByteArray &line)
             transfer.failure = unreadableMessage(QStringLiteral("the server switched protocols unasked"));
             return false;
         }
-    } else if (line == "\r\n" || line == "\n") {
-        if (status < 200)
-            return true; // an interim reply: the real one follows
+    } else if ((line == "\r\n" || line == "\n") && status >= 200) {
+        // Not an interim reply, after which the real one follows.
         transfer.finalHeadEnded = true;
-        if (m_followRedirects && isFollowedRedirect(status) && !transfer.location.isEmpty()) {
-            const char *current = nullptr;
-            transfer.curl.easy_getinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &current);
-            const QUrl target = QUrl(QString::fromUtf8(current)).resolved(QUrl::fromEncoded(transfer.location));
-            if (!sameOrigin(target, m_url)) {
-                transfer.redirectElsewhere = static_cast<int>(status);
-                return false;
-            }
-        }
-    } else if (line.size() > 9 && qstrnicmp(line.constData(), "location:", 9) == 0) {
-        transfer.location = line.mid(9).trimmed();
     }
     return true;
 }
@@ -342,38 +494,48 @@ bool URLConnection::takeBody(const char *data, size_t size)
     return true;
 }
 
-namespace {
-
-QString failureReason(CURLcode result, const CurlLibrary &curl, CURL *handle, const char *errorText, bool headEnded,
-                      const QUrl &url)
+QString URLConnection::Transfer::failureReason(CURLcode result, const QUrl &url) const
 {
     const QString detail = QString::fromUtf8(*errorText ? errorText : curl.easy_strerror(result));
+    if (const std::optional<long> refused = refusedTunnelStatus(curl, handle))
+        return refusedTunnelMessage(curl, handle, *refused);
+    if (isTlsFailure(result)) {
+        return offersOnlyOldTls(detail) ? QStringLiteral("The server offers only TLS older than 1.2: ") + detail
+                                        : QStringLiteral("SSL handshake failed: ") + detail;
+    }
+    // Through a tunnel, the server's TLS handshake can only start once the
+    // proxy has opened it.
+    curl_off_t secured = 0;
+    curl.easy_getinfo(handle, CURLINFO_APPCONNECT_TIME_T, &secured);
+    if (tunnelRequested && secured == 0)
+        return QStringLiteral("The proxy at %1 did not open the tunnel to the server: %2").arg(peerAddress(curl, handle), detail);
+    const bool replyArrived = headBytes > 0;
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Host %1 not found").arg(url.host());
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("The proxy could not be found: ") + detail;
     case CURLE_COULDNT_CONNECT: {
         long error = 0;
         curl.easy_getinfo(handle, CURLINFO_OS_ERRNO, &error);
-        return error ? QString::fromLocal8Bit(std::strerror(static_cast<int>(error))) : detail;
+        const QString reason = error ? QString::fromLocal8Bit(std::strerror(static_cast<int>(error))) : detail;
+        if (const std::optional<QString> proxy = unreachableProxy(errorText, url))
+            return QStringLiteral("The proxy at %1 could not be reached: %2").arg(*proxy, reason);
+        return reason;
     }
     case CURLE_FILESIZE_EXCEEDED:
         return tooLargeMessage();
     case CURLE_OUT_OF_MEMORY:
         // curl's own bound on a single line of the head.
-        return headEnded ? detail : headTooLargeMessage();
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        return QStringLiteral("SSL handshake failed: ") + detail;
+        return finalHeadEnded ? detail : headTooLargeMessage();
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return replyArrived ? unreadableMessage(detail)
+                            : QStringLiteral("The server closed the connection without a reply: ") + detail;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
-    case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
-    case CURLE_GOT_NOTHING:
         return unreadableMessage(detail);
     case CURLE_WRITE_ERROR:
         // Not from the callbacks here, which give their own reason, but from
@@ -387,40 +549,63 @@ QString failureReason(CURLcode result, const CurlLibrary &curl, CURL *handle, co
         return requestBytes > 0 ? unreadableMessage(detail) : detail;
     }
     default:
-        return detail;
+        return replyArrived ? unreadableMessage(detail) : detail;
     }
 }
 
-} // namespace
-
 void URLConnection::onTransferEnded(int result)
 {
-    m_deadline.stop();
     const std::unique_ptr<Transfer> transfer = std::move(m_transfer);
     m_multi->remove(transfer->handle);
 
     const QString url = m_url.toString();
-    if (transfer->redirectElsewhere) {
-        emit ContentReceived(url, *transfer->redirectElsewhere, QString());
-        return;
-    }
-    if (transfer->failure) {
-        emit Error(url, *transfer->failure);
-        return;
-    }
     const auto code = static_cast<CURLcode>(result);
-    if (code != CURLE_OK) {
-        emit Error(url, failureReason(code, transfer->curl, transfer->handle, transfer->errorText, transfer->finalHeadEnded, m_url));
+    if (transfer->failure || code != CURLE_OK) {
+        m_deadline.stop();
+        emit Error(url, transfer->failure ? *transfer->failure : transfer->failureReason(code, m_url));
+        return;
+    }
+    // curl takes a connection closed within the head for the end of a reply
+    // without a body.
+    if (!transfer->finalHeadEnded) {
+        m_deadline.stop();
+        emit Error(url, unreadableMessage(QStringLiteral("it ended within its head")));
         return;
     }
     long status = 0;
     transfer->curl.easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
-    long redirects = 0;
-    transfer->curl.easy_getinfo(transfer->handle, CURLINFO_REDIRECT_COUNT, &redirects);
-    const char *finalUrl = nullptr;
-    transfer->curl.easy_getinfo(transfer->handle, CURLINFO_EFFECTIVE_URL, &finalUrl);
-    emit ContentReceived(redirects > 0 && finalUrl ? QUrl(QString::fromUtf8(finalUrl)).toString() : url,
-                         static_cast<int>(status), QString::fromUtf8(transfer->body));
+    const char *redirectTarget = nullptr;
+    transfer->curl.easy_getinfo(transfer->handle, CURLINFO_REDIRECT_URL, &redirectTarget);
+    if (m_followRedirects && isFollowedRedirect(status) && redirectTarget) {
+        followRedirect(static_cast<int>(status), redirectTarget);
+        return;
+    }
+    m_deadline.stop();
+    emit ContentReceived(m_redirects > 0 ? QUrl::fromEncoded(m_target).toString() : url, static_cast<int>(status),
+                         QString::fromUtf8(transfer->body));
+}
+
+void URLConnection::followRedirect(int status, const char *target)
+{
+    if (!sameOrigin(*CurlLibrary::load(), target, m_url.toEncoded().constData())) {
+        m_deadline.stop();
+        emit ContentReceived(m_url.toString(), status, QString());
+        return;
+    }
+    if (++m_redirects > kMaxRedirects) {
+        fail(QStringLiteral("The server redirected the request more than %1 times.").arg(kMaxRedirects));
+        return;
+    }
+    // As browsers do: a 303 asks for the target with GET, and a POST
+    // redirected by 301 or 302 becomes a GET.
+    if ((status == 303 && m_method != QLatin1String("HEAD"))
+        || ((status == 301 || status == 302) && m_method == QLatin1String("POST"))) {
+        m_method = QStringLiteral("GET");
+        m_sentContent.clear();
+    }
+    m_target = target;
+    if (!startTransfer())
+        fail(setUpFailedMessage());
 }
 
 void URLConnection::fail(const QString &message)

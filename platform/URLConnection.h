@@ -15,6 +15,7 @@
 namespace platform {
 
 class CurlMulti;
+struct CurlLibrary;
 
 // An asynchronous HTTPS connection with one request in flight at a time.
 //
@@ -29,11 +30,13 @@ class CurlMulti;
 // Sending again while a request is in flight drops the earlier one without
 // an event.
 //
-// Only HTTPS over HTTP/1.1 is spoken. The server's certificate and host name
-// are always verified. Redirects are not followed unless FollowRedirects is
-// set, and then only within the origin (scheme, host and port) of the
-// request: a redirect anywhere else arrives as the redirect reply itself,
-// with its status and without a body.
+// Only HTTPS over HTTP/1.1 is spoken, with TLS 1.2 or later whatever the
+// system's policy allows. The server's certificate and host name are always
+// verified. Redirects are not followed unless FollowRedirects is set, and
+// then only 301, 302, 303, 307 and 308, only within the origin (scheme, host
+// and port) of the request, and at most kMaxRedirects in a row: a redirect
+// anywhere else arrives as the redirect reply itself, with its status and
+// without a body; any other 3xx arrives as it is.
 class URLConnection : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool FollowRedirects READ FollowRedirects WRITE setFollowRedirects)
@@ -49,6 +52,7 @@ public:
     // with those of any interim replies before it and of the trailers. Real
     // servers send a few KiB; an endless head is cut off here.
     static constexpr qint64 kMaxHeadBytes = 64 * 1024;
+    static constexpr int kMaxRedirects = 50;
 
     explicit URLConnection(QObject *parent = nullptr);
     ~URLConnection() override;
@@ -88,8 +92,14 @@ protected:
 private:
     struct Transfer;
 
-    // Sets up the transfer of the request; false when curl refuses it.
-    bool startTransfer(const QString &method, const QByteArray &content);
+    // Sets up the transfer of m_method to m_target; false when curl refuses
+    // it. Each step below adds its share of curl's options.
+    bool startTransfer();
+    // Loads curl and makes the multi handle on the first request.
+    const CurlLibrary *transferDriver();
+    bool setTransportPolicy(Transfer &transfer);
+    bool setHeaders(Transfer &transfer);
+    bool setMethodAndBody(Transfer &transfer);
     static size_t onHeaderLine(char *data, size_t size, size_t count, void *self);
     static size_t onBody(char *data, size_t size, size_t count, void *self);
     // Takes a line of the head, or stops the transfer by returning false.
@@ -97,6 +107,9 @@ private:
     bool takeBody(const char *data, size_t size);
     // With curl's result code for the transfer.
     void onTransferEnded(int result);
+    // Sends the request again to where a redirect points, when that is
+    // within the origin of the request.
+    void followRedirect(int status, const char *target);
     // Ends the request in flight with Error.
     void fail(const QString &message);
     void dropTransfer();
@@ -111,10 +124,19 @@ private:
 
     std::unique_ptr<Transfer> m_transfer;
     QUrl m_url;
+    // What goes out now: the request as sent, or as a redirect within the
+    // origin asked for it again.
+    QString m_method;
+    QByteArray m_sentContent;
+    QByteArray m_target;
+    int m_redirects = 0;
     // Fires when the request in flight has run out of time, or at once for a
     // request refused before it went out; it then fails with the message.
     QTimer m_deadline;
     QString m_deadlineMessage;
+    // The same deadline, for curl to check from inside its own calls, where
+    // the timer cannot fire.
+    std::chrono::steady_clock::time_point m_deadlineAt;
 };
 
 } // namespace platform

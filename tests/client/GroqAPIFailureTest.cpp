@@ -241,9 +241,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-const QByteArray kCompletion =
-    R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"Rain"},"finish_reason":"stop"}]})";
-
 // The server's side of every connection the client still holds open.
 qsizetype openConnections(const HttpsTestServer &server)
 {

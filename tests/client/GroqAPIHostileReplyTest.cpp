@@ -12,19 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// AddressSanitizer holds freed memory back in quarantine, so there the
-// process's resident memory grows with all the traffic, kept or not.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kResidentMemoryShowsWhatIsKept = false;
-#elif defined(__has_feature)
-constexpr bool kResidentMemoryShowsWhatIsKept = !__has_feature(address_sanitizer);
-#else
-constexpr bool kResidentMemoryShowsWhatIsKept = true;
-#endif
-
-const QByteArray kCompletion =
-    R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"Rain"},"finish_reason":"stop"}]})";
-
 QByteArray head(const QByteArray &statusLine, const QByteArray &fields)
 {
     return statusLine + "\r\n" + fields + "\r\n";
@@ -125,19 +112,7 @@ std::vector<HostileCase> hostileCases()
     };
 }
 
-class HostileReplyTest : public GroqServerTest, public ::testing::WithParamInterface<HostileCase> {
-protected:
-    // A first, ordinary exchange, so that loading the TLS library is not
-    // counted as memory the hostile reply took.
-    void warmUp()
-    {
-        server.enqueue(HttpsTestServer::Reply::json(200, kCompletion));
-        groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
-        groq.SendChatCompletionRequest();
-        ASSERT_TRUE(waitForEvent());
-        events.clear();
-    }
-};
+class HostileReplyTest : public GroqServerTest, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(HostileReplyTest, EndsWithOneEventInBoundedMemory)
 {

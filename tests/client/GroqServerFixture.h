@@ -28,12 +28,15 @@ void PrintTo(const Case &c, std::ostream *out)
 }
 
 // A port on which nothing listens any more.
-quint16 closedPort()
+inline quint16 closedPort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
+
+const QByteArray kCompletion =
+    R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"Rain"},"finish_reason":"stop"}]})";
 
 } // namespace
 
@@ -81,6 +84,28 @@ protected:
             return false;
         std::erase_if(events, isBarrier);
         return true;
+    }
+
+    // A first, ordinary exchange, so that loading curl and the TLS library
+    // counts neither as time nor as memory of what is measured after it.
+    void warmUp()
+    {
+        server.enqueue(HttpsTestServer::Reply::json(200, kCompletion));
+        groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+        groq.SendChatCompletionRequest();
+        ASSERT_TRUE(waitForEvent());
+        events.clear();
+    }
+
+    // The one event is an ErrorReceived without a status, whose reason
+    // starts as given.
+    void expectOneFailureStartingWith(const QString &reasonStart)
+    {
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
+        EXPECT_EQ(events[0].status, 0);
+        EXPECT_TRUE(events[0].payload.startsWith(reasonStart))
+            << "reason: " << events[0].payload.toStdString() << "\nexpected start: " << reasonStart.toStdString();
     }
 
     // The program's own settings once its window has opened.

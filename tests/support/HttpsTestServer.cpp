@@ -167,6 +167,13 @@ HttpsTestServer::Reply HttpsTestServer::Reply::verbatim(const QByteArray &bytes,
     return reply;
 }
 
+HttpsTestServer::Reply HttpsTestServer::Reply::hangingUp(const QByteArray &bytes)
+{
+    Reply reply = verbatim(bytes);
+    reply.hangUp = true;
+    return reply;
+}
+
 HttpsTestServer::HttpsTestServer(Certificate certificate) : m_certificate(certificate)
 {
     // The TLS library set up as the program's first request sets it up,
@@ -216,11 +223,12 @@ void HttpsTestServer::incomingConnection(qintptr socketDescriptor)
     socket->setLocalCertificate(keys.certificate);
     socket->setPrivateKey(keys.key);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
-    if (!m_protocols.isEmpty()) {
-        QSslConfiguration configuration = socket->sslConfiguration();
+    QSslConfiguration configuration = socket->sslConfiguration();
+    if (!m_protocols.isEmpty())
         configuration.setAllowedNextProtocols(m_protocols);
-        socket->setSslConfiguration(configuration);
-    }
+    if (m_tlsVersion)
+        configuration.setProtocol(*m_tlsVersion);
+    socket->setSslConfiguration(configuration);
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { readRequests(socket); });
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
@@ -275,6 +283,11 @@ void HttpsTestServer::readRequests(QSslSocket *socket)
 
 void HttpsTestServer::answer(QSslSocket *socket, const Reply &reply)
 {
+    if (reply.hangUp) {
+        socket->write(reply.raw);
+        socket->disconnectFromHost();
+        return;
+    }
     if (!reply.raw.isEmpty() || !reply.rawRepeated.isEmpty()) {
         socket->write(reply.raw);
         if (!reply.rawRepeated.isEmpty())

@@ -5,10 +5,12 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QSsl>
 #include <QTcpServer>
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <vector>
 
 class QSslSocket;
@@ -64,6 +66,9 @@ public:
         // When set, goes out after the raw bytes again and again for as long
         // as the client reads, up to kEndlessBound bytes.
         QByteArray rawRepeated{};
+        // When set, the server closes the connection once the raw bytes (if
+        // any) have gone out, as a server that gives up on a request would.
+        bool hangUp = false;
 
         static Reply json(int status, const QByteArray &body);
         static Reply silence();
@@ -72,6 +77,7 @@ public:
         // A redirect with the status and the Location header.
         static Reply redirect(int status, const QString &location);
         static Reply verbatim(const QByteArray &bytes, const QByteArray &repeatedAfter = {});
+        static Reply hangingUp(const QByteArray &bytes = {});
     };
 
     // Where an endless body gives up, so that a client that never stops
@@ -98,6 +104,10 @@ public:
     // in its order of preference; none by default.
     void offerProtocols(const QList<QByteArray> &protocols) { m_protocols = protocols; }
 
+    // The one TLS version the server speaks on the connections to come, in
+    // place of those the TLS library's policy allows.
+    void speakOnly(QSsl::SslProtocol version) { m_tlsVersion = version; }
+
     // The test authority's certificate (PEM), which a client trusts in
     // place of the system's authorities through trustTestCA().
     static QByteArray testAuthorityPem();
@@ -114,6 +124,7 @@ private:
 
     Certificate m_certificate;
     QList<QByteArray> m_protocols;
+    std::optional<QSsl::SslProtocol> m_tlsVersion;
     std::vector<Request> m_requests;
     std::deque<Reply> m_replies;
     QHash<QSslSocket *, QByteArray> m_buffers;

@@ -1,0 +1,58 @@
+// Run with the TLS library's system policy lowered to allow TLS 1.0 (see
+// lowered-tls-policy.cnf, named by OPENSSL_CONF for this test program): the
+// client's own floor of TLS 1.2 still holds.
+
+#include "GroqServerFixture.h"
+
+#include <QSslSocket>
+
+namespace {
+
+// Whether this process's TLS library will speak TLS 1.1 at all, as the
+// lowered policy should let it: if not, the case cannot be made here.
+bool tls11IsAllowed(HttpsTestServer &server)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QSslSocket probe;
+    QSslConfiguration configuration = probe.sslConfiguration();
+    configuration.setProtocol(QSsl::TlsV1_1);
+    configuration.setCaCertificates(QSslCertificate::fromData(HttpsTestServer::testAuthorityPem()));
+    probe.setSslConfiguration(configuration);
+    QT_WARNING_POP
+    probe.connectToHostEncrypted(server.host(), server.port());
+    // The server answers on this thread: wait with its events running.
+    return QTest::qWaitFor([&] { return probe.isEncrypted(); }, 5000);
+}
+
+TEST_F(GroqServerTest, RefusesAServerThatOffersOnlyTls11)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    server.speakOnly(QSsl::TlsV1_1);
+    QT_WARNING_POP
+    if (!tls11IsAllowed(server))
+        GTEST_SKIP() << "the TLS library refuses TLS 1.1 even under the lowered policy";
+    server.enqueue(HttpsTestServer::Reply::json(200, R"({"object":"chat.completion"})"));
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent());
+    expectOneFailureStartingWith(QStringLiteral("The server offers only TLS older than 1.2: "));
+    EXPECT_TRUE(server.requests().empty()) << "the key went out over TLS 1.1";
+}
+
+TEST_F(GroqServerTest, StillTalksToAServerOfTls12)
+{
+    server.speakOnly(QSsl::TlsV1_2);
+    server.enqueue(HttpsTestServer::Reply::json(200, R"({"object":"list","data":[]})"));
+
+    groq.GetAvailableModels();
+
+    ASSERT_TRUE(waitForEvent());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kindOrUrl, QStringLiteral("available.models"));
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+// The road to the service: proxies, redirects and the reasons a request
+// fails with. Whatever goes wrong on the way, the request ends with one
+// event that names what failed, the window's thread is never held up, and
+// the request never goes anywhere but to its own origin.
+
+#include "GroqServerFixture.h"
+#include "TestProxy.h"
+
+#include "PeakMemory.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The longest time the event loop went without running a 10 ms timer.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+        m_timer.start(10);
+    }
+    std::chrono::milliseconds longest() const { return std::chrono::milliseconds(m_longest); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+const QByteArray kProxyRefusal = "HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                 "Proxy-Authenticate: Basic realm=\"proxy\"\r\n";
+
+struct HostileProxyCase {
+    const char *name;
+    QByteArray head;
+    QByteArray repeatedBody;
+    // The start of the reason, %1 standing for the proxy's port.
+    QString reasonStart;
+};
+
+const QString kRefusedWith407 = QStringLiteral("The proxy at 127.0.0.1:%1 refused the tunnel to the server (status 407).");
+
+class HostileProxyTest : public GroqServerTest, public ::testing::WithParamInterface<HostileProxyCase> {};
+
+// curl drops the body of a proxy's refusal inside one of its calls, where
+// neither the deadline's timer nor the window gets a turn.
+TEST_P(HostileProxyTest, EndsAtOnceWithOneEventNamingTheProxy)
+{
+    warmUp();
+    TestProxy proxy(GetParam().head, GetParam().repeatedBody);
+    const ProxyEnvironment environment(proxy.url());
+    constexpr auto timeout = 4s;
+    groq.setRequestTimeout(timeout);
+    resetPeakMemory();
+    const qint64 beforeKiB = processMemoryKiB("VmRSS");
+    StallMeter stalls;
+    QElapsedTimer clock;
+    clock.start();
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent(timeout + 2s));
+    EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(timeout).count());
+    EXPECT_LT(stalls.longest(), 1s) << "the event loop stalled " << stalls.longest().count() << " ms";
+    expectOneFailureStartingWith(GetParam().reasonStart.arg(proxy.port()));
+    ASSERT_FALSE(proxy.requestLines().empty());
+    EXPECT_EQ(proxy.requestLines()[0], "CONNECT 127.0.0.1:" + QByteArray::number(server.port()) + " HTTP/1.1");
+    EXPECT_EQ(server.requests().size(), 1u) << "nothing reached the server through the refused tunnel";
+    if (kResidentMemoryShowsWhatIsKept) {
+        const qint64 growthKiB = processMemoryKiB() - beforeKiB;
+        EXPECT_LT(growthKiB, 8 * 1024) << "the client took " << growthKiB << " KiB";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, HostileProxyTest,
+    ::testing::Values(
+        HostileProxyCase{"RefusalWithAnEndlessBody", kProxyRefusal + "Content-Length: 1000000000000\r\n\r\n", "x", kRefusedWith407},
+        HostileProxyCase{"RefusalWithAnEndlessChunkedBody", kProxyRefusal + "Transfer-Encoding: chunked\r\n\r\n",
+                         "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n", kRefusedWith407},
+        HostileProxyCase{"EndlessHead", "HTTP/1.1 200 Connection established\r\n", "X-A: b\r\n",
+                         QStringLiteral("The proxy at 127.0.0.1:%1 did not open the tunnel to the server: ")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// What a case may set up on the way to the service.
+struct Road {
+    HttpsTestServer &server;
+    std::optional<TestProxy> proxy;
+    std::optional<ProxyEnvironment> proxyEnvironment;
+};
+
+struct FailureMessageCase {
+    const char *name;
+    // Sets the failure up and returns the start of the reason it must give.
+    std::function<QString(Road &road)> arrange;
+};
+
+class FailureMessageTest : public GroqServerTest, public ::testing::WithParamInterface<FailureMessageCase> {};
+
+// Each failure says what failed in words of its own, with curl's detail
+// after them where curl has one.
+TEST_P(FailureMessageTest, NamesWhatFailed)
+{
+    Road road{server, {}, {}};
+    const QString reasonStart = GetParam().arrange(road);
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent());
+    expectOneFailureStartingWith(reasonStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, FailureMessageTest,
+    ::testing::Values(
+        FailureMessageCase{"ProxyDown",
+                           [](Road &road) {
+                               const quint16 port = closedPort();
+                               road.proxyEnvironment.emplace(QStringLiteral("http://127.0.0.1:%1").arg(port));
+                               return QStringLiteral("The proxy at 127.0.0.1:%1 could not be reached: Connection refused")
+                                   .arg(port);
+                           }},
+        FailureMessageCase{"ProxyRefusesTheTunnel",
+                           [](Road &road) {
+                               road.proxy.emplace("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+                               road.proxyEnvironment.emplace(road.proxy->url());
+                               return QStringLiteral("The proxy at 127.0.0.1:%1 refused the tunnel to the server (status 403).")
+                                   .arg(road.proxy->port());
+                           }},
+        FailureMessageCase{"ServerHangsUpWithoutAReply",
+                           [](Road &road) {
+                               road.server.enqueue(HttpsTestServer::Reply::hangingUp());
+                               return QStringLiteral("The server closed the connection without a reply: ");
+                           }},
+        FailureMessageCase{"ServerHangsUpInTheMiddleOfTheReply",
+                           [](Road &road) {
+                               road.server.enqueue(HttpsTestServer::Reply::hangingUp(
+                                   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n{\"obj"));
+                               return QStringLiteral("The reply could not be read: ");
+                           }},
+        FailureMessageCase{"ServerHangsUpBeforeTheHeadEnds",
+                           [](Road &road) {
+                               road.server.enqueue(HttpsTestServer::Reply::hangingUp("HTTP/1.1 200 OK\r\nContent-Ty"));
+                               return QStringLiteral("The reply could not be read: ");
+                           }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Where a redirect may lead the request, with its key, when redirects are
+// followed.
+struct RedirectCase {
+    const char *name;
+    int status;
+    // Each a Location header, "{here}" and "{elsewhere}" standing for the
+    // two servers.
+    QStringList locations;
+    // The method the request goes to "/again" with; empty when the
+    // redirect arrives as the reply itself.
+    QByteArray followedWith;
+};
+
+class RedirectTest : public GroqServerTest, public ::testing::WithParamInterface<RedirectCase> {
+protected:
+    HttpsTestServer elsewhere;
+};
+
+TEST_P(RedirectTest, IsFollowedOnlyWithinTheOrigin)
+{
+    const RedirectCase &redirect = GetParam();
+    groq.setFollowRedirects(true);
+    HttpsTestServer::Reply reply = HttpsTestServer::Reply::json(redirect.status, R"({"moved":true})");
+    for (QString location : redirect.locations) {
+        location.replace(QStringLiteral("{here}"), server.url({}));
+        location.replace(QStringLiteral("{elsewhere}"), elsewhere.url({}));
+        reply.headers.append({"Location", location.toUtf8()});
+    }
+    server.enqueue(reply);
+    server.enqueue(HttpsTestServer::Reply::json(200, kCompletion));
+    elsewhere.enqueue(HttpsTestServer::Reply::json(200, kCompletion));
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(elsewhere.requests().empty());
+    if (redirect.followedWith.isEmpty()) {
+        EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
+        EXPECT_EQ(events[0].status, redirect.status);
+        EXPECT_EQ(server.requests().size(), 1u);
+        return;
+    }
+    EXPECT_EQ(events[0].kindOrUrl, QStringLiteral("chat.completion"));
+    ASSERT_EQ(server.requests().size(), 2u);
+    const HttpsTestServer::Request &again = server.requests()[1];
+    EXPECT_EQ(again.path, "/again");
+    EXPECT_EQ(again.method, redirect.followedWith);
+    EXPECT_EQ(again.body, redirect.followedWith == "POST" ? server.requests()[0].body : QByteArray());
+    EXPECT_EQ(again.headerValues("Authorization"), QList<QByteArray>{"Bearer test-key"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GroqAPI, RedirectTest,
+    ::testing::Values(
+        // curl would follow any 3xx with a Location.
+        RedirectCase{"MultipleChoicesElsewhere", 300, {"{elsewhere}/again"}, {}},
+        RedirectCase{"NotModifiedElsewhere", 304, {"{elsewhere}/again"}, {}},
+        RedirectCase{"UseProxyElsewhere", 305, {"{elsewhere}/again"}, {}},
+        RedirectCase{"UnknownRedirectElsewhere", 399, {"{elsewhere}/again"}, {}},
+        RedirectCase{"MultipleChoicesHere", 300, {"{here}/again"}, {}},
+        RedirectCase{"FoundElsewhere", 302, {"{elsewhere}/again"}, {}},
+        RedirectCase{"NetworkPathElsewhere", 307, {"//127.0.0.1:1/again"}, {}},
+        // curl goes where the first one points.
+        RedirectCase{"TwoLocationsElsewhereFirst", 307, {"{elsewhere}/again", "{here}/again"}, {}},
+        RedirectCase{"TwoLocationsHereFirst", 307, {"{here}/again", "{elsewhere}/again"}, "POST"},
+        RedirectCase{"RelativeLocation", 307, {"/again"}, "POST"},
+        RedirectCase{"PermanentRedirectKeepsThePost", 308, {"{here}/again"}, "POST"},
+        RedirectCase{"SeeOtherAsksWithGet", 303, {"{here}/again"}, "GET"},
+        RedirectCase{"FoundTurnsThePostIntoAGet", 302, {"{here}/again"}, "GET"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GroqServerTest, EndlessRedirectsWithinTheOriginEndTheRequest)
+{
+    groq.setFollowRedirects(true);
+    for (int i = 0; i <= GroqAPI::kMaxRedirects; ++i)
+        server.enqueue(HttpsTestServer::Reply::redirect(307, server.url(QStringLiteral("/again"))));
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent(20s));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
+    EXPECT_EQ(events[0].payload, QStringLiteral("The server redirected the request more than 50 times."));
+    EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(GroqAPI::kMaxRedirects + 1));
+}
+
+} // namespace
