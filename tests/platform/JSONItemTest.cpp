@@ -1,5 +1,6 @@
 #include "platform/JSONItem.h"
 
+#include "AddressSanitizer.h"
 #include "DeepReply.h"
 #include "QtPrinters.h"
 
@@ -284,13 +285,7 @@ void PrintTo(const DepthCase &depth, std::ostream *out)
 
 // AddressSanitizer makes every reading several times slower, so there the
 // time itself is not held to what a writer waits for.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kTimesAsShipped = false;
-#elif defined(__has_feature)
-constexpr bool kTimesAsShipped = !__has_feature(address_sanitizer);
-#else
-constexpr bool kTimesAsShipped = true;
-#endif
+constexpr bool kTimesAsShipped = !kBuiltWithAddressSanitizer;
 
 class DeepReplyTimeTest : public ::testing::TestWithParam<DepthCase> {};
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AddressSanitizer.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -22,13 +24,7 @@ inline qint64 processMemoryKiB(const QByteArray &field = "VmHWM")
 
 // AddressSanitizer holds freed memory back in quarantine, so there the
 // process's resident memory grows with all the traffic, kept or not.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kResidentMemoryShowsWhatIsKept = false;
-#elif defined(__has_feature)
-constexpr bool kResidentMemoryShowsWhatIsKept = !__has_feature(address_sanitizer);
-#else
-constexpr bool kResidentMemoryShowsWhatIsKept = true;
-#endif
+constexpr bool kResidentMemoryShowsWhatIsKept = !kBuiltWithAddressSanitizer;
 
 // Starts the peak ("VmHWM") over from the current resident memory.
 inline void resetPeakMemory()
