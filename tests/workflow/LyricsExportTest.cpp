@@ -520,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An access list in the system's own form (little-endian version 2 and
 // entries of tag, permissions and id) that lets a second user read the file.
-QByteArray accessListWithAReader(uint32_t reader)
+QByteArray accessListWithAReader(uint32_t reader, uint16_t readerPermissions = 4, uint16_t groupPermissions = 4)
 {
     struct Entry {
         uint16_t tag;
@@ -528,7 +528,12 @@ QByteArray accessListWithAReader(uint32_t reader)
         uint32_t id;
     };
     constexpr uint32_t kNoId = 0xffffffff;
-    const Entry entries[] = {{0x01, 6, kNoId}, {0x02, 4, reader}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}};
+    const uint16_t mask = readerPermissions | groupPermissions;
+    const Entry entries[] = {{0x01, 6, kNoId},
+                             {0x02, readerPermissions, reader},
+                             {0x04, groupPermissions, kNoId},
+                             {0x10, mask, kNoId},
+                             {0x20, 0, kNoId}};
     QByteArray list;
     const auto append = [&list](uint32_t value, int bytes) {
         for (int index = 0; index < bytes; ++index)
@@ -579,6 +584,36 @@ TEST(SaveLyrics, ReplacingKeepsTheAccessList)
 
     EXPECT_EQ(accessListOf(path), list);
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0640u);
+}
+
+// The group bits of a file with an access list are its mask: a new file
+// made with them would let the file's group in before the list shuts it out
+// again. The save is ended at the copy of the list, which a named new file
+// outlives.
+TEST(SaveLyrics, ANewFileLetsNobodyInBeforeItHasTheAccessList)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    const QByteArray list = accessListWithAReader(4242, 6, 0);
+    if (setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list.constData(), list.size(), 0) != 0)
+        GTEST_SKIP() << "no access lists here";
+    ASSERT_EQ(statusOf(path).st_mode & 07777, 0660u);
+    LyricWorkspace w;
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = path;
+
+    const ChildSave outcome = saveInChild(w, std::nullopt, [] {
+        const std::optional<std::string> failure = refuseNewFiles(EOPNOTSUPP, 0);
+        return failure ? failure : endAtAttributeChange();
+    });
+
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+    EXPECT_EQ(outcome.signal, SIGSYS);
+    const QStringList left = QDir(folder.path()).entryList({".quillbrook-*"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(statusOf(folder.filePath(left[0])).st_mode & 0077, 0u);
 }
 
 // Opens the reading end of a pipe after a while, so that a save that waits
