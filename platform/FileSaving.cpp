@@ -205,11 +205,12 @@ bool stickyFolderForbidsReplacing(int descriptor, const struct stat &folder, con
 }
 
 // The mode a replacement is made with. Where it takes the old file's group
-// anyway, that is the old file's mode, so that no later change is needed:
-// some file systems refuse or ignore one. Otherwise it lets nobody in whom
-// the old file kept out, not even before it takes the old file's mode; nor
-// where an access list is still to narrow the group's access, or where the
-// owner could not write the attributes.
+// anyway, it is the old file's mode, so that no later change is needed: some
+// file systems refuse or ignore one. Not where the group bits are an access
+// list's mask, which may grant the file's group more than the list does, nor
+// where the mode keeps the owner from writing the attributes still to be
+// copied: there, as elsewhere, the new file lets nobody in whom the old one
+// kept out until it takes the old file's mode.
 mode_t replacementMode(const QString &target, const struct stat *old, const struct stat &folder)
 {
     if (!old)
