@@ -1,28 +1,21 @@
 #pragma once
 
-#include <functional>
 #include <sys/types.h>
 
 namespace platform {
 
-// The system calls that put a saved file's bytes on its disk. Tests put a
-// failing disk in their place where they cannot make a real one fail.
+// The system calls that put a saved file on its disk. The saver is given
+// them, so that a test can stand in for a disk that fails, or for a save cut
+// short, where no real disk can be made to.
 class DiskWrites {
 public:
-    using Write = std::function<ssize_t(int descriptor, const void *bytes, size_t count)>;
-    using Sync = std::function<int(int descriptor)>;
+    virtual ~DiskWrites() = default;
 
-    // write(2) and fdatasync(2), or their replacements.
-    static ssize_t write(int descriptor, const void *bytes, size_t count);
-    static int sync(int descriptor);
-
-    // Replace the calls; an empty function restores the system's own.
-    static void setWrite(Write write) { s_write = std::move(write); }
-    static void setSync(Sync sync) { s_sync = std::move(sync); }
-
-private:
-    static inline Write s_write;
-    static inline Sync s_sync;
+    // write(2).
+    virtual ssize_t write(int descriptor, const void *bytes, size_t count);
+    // fsync(2), of a file or of a folder: its data and what the system keeps
+    // on it (mode, owner, attributes, names).
+    virtual int sync(int descriptor);
 };
 
 } // namespace platform

@@ -92,20 +92,27 @@ bool keepOwnership(int descriptor, const struct stat &old)
 {
     struct stat made {};
     requireSystemSuccess(::fstat(descriptor, &made) == 0);
-    if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
-        // Where the group bits are clear nobody loses access by a change of
-        // group. On a file with an access list they are the list's mask,
-        // which bounds every group and user it names beyond the owner.
-        if (::fchown(descriptor, old.st_uid, old.st_gid) != 0 && made.st_gid != old.st_gid
-            && ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0 && (old.st_mode & S_IRWXG))
-            return false;
-        // A change of owner or group clears the set-user and set-group bits.
-        requireSystemSuccess(::fstat(descriptor, &made) == 0);
-    }
+    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid)
+        return true;
+    // Where the group bits are clear nobody loses access by a change of
+    // group. On a file with an access list they are the list's mask, which
+    // bounds every group and user it names beyond the owner.
+    return ::fchown(descriptor, old.st_uid, old.st_gid) == 0 || made.st_gid == old.st_gid
+        || ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0 || !(old.st_mode & S_IRWXG);
+}
+
+void keepMode(int descriptor, const struct stat &old)
+{
+    struct stat made {};
+    requireSystemSuccess(::fstat(descriptor, &made) == 0);
     // Only a mode that differs is set: some file systems refuse any change.
     if ((made.st_mode & 07777) != (old.st_mode & 07777))
         requireSystemSuccess(::fchmod(descriptor, old.st_mode & 07777) == 0);
-    return true;
+}
+
+bool hasAccessList(const QString &path)
+{
+    return ::getxattr(QFile::encodeName(path).constData(), kAccessList, nullptr, 0) >= 0;
 }
 
 void keepExtendedAttributes(const QString &oldPath, int descriptor)

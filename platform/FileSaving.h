@@ -5,12 +5,16 @@
 
 namespace platform {
 
+class DiskWrites;
+
 // Writes the bytes to the file at the path, replacing any file there only
-// once every byte is written: a failure leaves the old file as it was. The
-// new file keeps the old one's group, mode and access list, and its owner
-// where the writer may hand it over. A device is written in place; a pipe or socket is
+// once every byte is on the disk: a failure leaves the old file as it was.
+// A file the writer may not write is refused, as the system decides. The new
+// file keeps the old one's group, mode and access list, and its owner where
+// the writer may hand it over; once it is in place its folder is synced too,
+// so that the save lasts. A device is written in place; a pipe or socket is
 // refused without waiting for a reader. Raises RuntimeException with a
 // reason for the writer on any failure.
-void saveFileSafely(const QString &path, const QByteArray &bytes);
+void saveFileSafely(const QString &path, const QByteArray &bytes, DiskWrites &disk);
 
 } // namespace platform

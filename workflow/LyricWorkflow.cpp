@@ -33,7 +33,7 @@ LyricWorkflow::LyricWorkflow(winMain &window)
     , m_window(window)
     , m_songMapEditor(window)
     , m_lyricsAssembly(window)
-    , m_lyricsExport(window)
+    , m_lyricsExport(window, m_disk)
     , m_songMapPainting(window)
 {
     HookClient();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DiskWrites.h"
 #include "workflow/LyricsAssembly.h"
 #include "workflow/LyricsExport.h"
 #include "workflow/SongMapEditor.h"
@@ -43,6 +44,7 @@ private:
     void SelectionChanged();
 
     winMain &m_window;
+    platform::DiskWrites m_disk;
     workflow::SongMapEditor m_songMapEditor;
     workflow::LyricsAssembly m_lyricsAssembly;
     workflow::LyricsExport m_lyricsExport;

@@ -18,8 +18,8 @@
 
 namespace workflow {
 
-LyricsExport::LyricsExport(winMain &window, QObject *parent)
-    : QObject(parent), m_window(window)
+LyricsExport::LyricsExport(winMain &window, platform::DiskWrites &disk, QObject *parent)
+    : QObject(parent), m_window(window), m_disk(disk)
 {
     HookPressed(window.btnCopyLyrics(), this, [this] { CopyLyricsToClipboard(); });
     HookPressed(window.btnSaveLyricsToFile(), this, [this] { SaveLyricsToFile(); });
@@ -63,7 +63,7 @@ void LyricsExport::SaveLyricsToFile()
         return;
 
     try {
-        platform::saveFileSafely(*path, text.toUtf8());
+        platform::saveFileSafely(*path, text.toUtf8(), m_disk);
         platform::MessageBox::show(QStringLiteral("Lyrics file saved: ")
                                    + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()));
     } catch (const platform::RuntimeException &error) {

@@ -4,6 +4,10 @@
 
 class winMain;
 
+namespace platform {
+class DiskWrites;
+}
+
 namespace workflow {
 
 // The two ways the lyrics leave the program: the clipboard and a text file.
@@ -12,8 +16,8 @@ class LyricsExport : public QObject {
 
 public:
     // Hooks the Pressed events of "Copy Lyrics to Clipboard" and "Save
-    // Lyrics to File".
-    explicit LyricsExport(winMain &window, QObject *parent = nullptr);
+    // Lyrics to File". Saved files go to the disk through the given calls.
+    LyricsExport(winMain &window, platform::DiskWrites &disk, QObject *parent = nullptr);
 
     // Puts the lyrics, trimmed at both ends, on the clipboard and confirms it
     // in the status line; blank lyrics only show a message.
@@ -25,6 +29,7 @@ public:
 
 private:
     winMain &m_window;
+    platform::DiskWrites &m_disk;
 };
 
 } // namespace workflow

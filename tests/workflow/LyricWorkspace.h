@@ -4,6 +4,7 @@
 #include "SeamCapture.h"
 
 #include "main_window/winMain.h"
+#include "platform/DiskWrites.h"
 #include "platform/LineEnding.h"
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"
@@ -24,15 +25,25 @@ inline QString withLineEndings(QString text)
     return text.replace(QLatin1Char('\n'), platform::kLineEnding);
 }
 
+// The system's own disk calls.
+inline platform::DiskWrites &systemDisk()
+{
+    static platform::DiskWrites disk;
+    return disk;
+}
+
 // A main window with the song-map editing, lyrics assembly, export and
 // painting hooked to its controls. Message boxes, the clipboard and the save
-// dialog go to the capture.
+// dialog go to the capture; saved files go through the disk given.
 struct LyricWorkspace {
+    explicit LyricWorkspace(platform::DiskWrites &disk = systemDisk()) : disk(disk) {}
+
     SeamCapture seams;
     winMain window;
+    platform::DiskWrites &disk;
     workflow::SongMapEditor editor{window};
     workflow::LyricsAssembly assembly{window};
-    workflow::LyricsExport lyricsExport{window};
+    workflow::LyricsExport lyricsExport{window, disk};
     workflow::SongMapPainting painting{window};
 
     platform::DesktopListBox &sections() { return *window.lstSections(); }

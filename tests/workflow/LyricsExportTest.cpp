@@ -1,4 +1,6 @@
 #include "LyricWorkspace.h"
+#include "RefusedCalls.h"
+#include "SaveInChild.h"
 
 #include "platform/DiskWrites.h"
 #include "platform/ui/SaveFileDialog.h"
@@ -150,34 +152,12 @@ TEST(SaveLyrics, ReplacesALongerFileWhole)
 
 constexpr uid_t kNobody = 65534;
 
-// Makes this thread's file access that of an unprivileged user, with the
-// primary group and the other groups given, so that permission bits hold
-// even when the tests run as root. The ids need no entry in the system's
-// user and group lists.
-class UnprivilegedFileAccess {
-public:
-    explicit UnprivilegedFileAccess(uid_t user = kNobody, gid_t group = kNobody, std::vector<gid_t> groups = {})
-    {
-        if (geteuid() != 0)
-            return;
-        m_rootGroups.resize(std::max(getgroups(0, nullptr), 0));
-        m_rootGroups.resize(std::max(getgroups(int(m_rootGroups.size()), m_rootGroups.data()), 0));
-        setgroups(groups.size(), groups.data());
-        setfsgid(group);
-        setfsuid(user);
-    }
-    ~UnprivilegedFileAccess()
-    {
-        if (geteuid() != 0)
-            return;
-        setfsuid(0);
-        setfsgid(0);
-        setgroups(m_rootGroups.size(), m_rootGroups.data());
-    }
+// An unprivileged writer, for the rows where permission bits must hold.
+const Writer kUnprivileged{kNobody, kNobody};
 
-private:
-    std::vector<gid_t> m_rootGroups;
-};
+constexpr uid_t kWriter = 4242;
+constexpr uid_t kBandmate = 4545;
+constexpr gid_t kBand = 4343;
 
 // A group id that names no group here, so that a message shows it as a number.
 gid_t unlistedGroup()
@@ -228,12 +208,6 @@ private:
     void (*m_previousHandler)(int) = SIG_DFL;
 };
 
-// A user who may change the file but not the folder it is in.
-struct UnprivilegedOnAFullDisk {
-    UnprivilegedFileAccess user;
-    FileSizeLimit disk{1024};
-};
-
 void takeNoNewFile(const QDir &folder)
 {
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
@@ -254,16 +228,25 @@ const QString kGroupNotKept = QStringLiteral("The existing file belongs to the g
                                              "member of: a new file could not keep that group, and its members "
                                              "would lose access to it. The existing file was left unchanged.")
                                   .arg(kStrangers);
+const QString kReadOnlyFile =
+    QStringLiteral("This file is read-only, so it is not writable. The existing file was left unchanged.");
+const QString kOthersFile = QStringLiteral(
+    "This file belongs to someone else and is not writable for you. The existing file was left unchanged.");
 const QString kOthersFileInStickyFolder = QStringLiteral(
     "This folder lets only a file's owner replace it, and the existing file belongs to someone else. "
     "The existing file was left unchanged.");
 
 struct FailureCase {
     const char *what;
-    // Prepares the folder and returns the path the writer picks.
+    // Prepares the folder and returns the path the writer picks; nothing
+    // where the place cannot be made here.
     std::function<QString(const QDir &folder)> target;
+    // Who saves; the tests' own user where nobody is given.
+    std::optional<Writer> writer = std::nullopt;
     // Active while the file is written.
     std::function<std::shared_ptr<void>()> during = [] { return nullptr; };
+    // Made in the child that saves, just before it saves.
+    ChildPreparation prepare = {};
     // The reason shown, where one particular reason is due.
     QString reason = QString();
     // The place can only be made as root.
@@ -274,91 +257,179 @@ class SaveFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(SaveFailureTest, ReportsAndKeepsTheOldFile)
 {
-    if (GetParam().needsRoot && geteuid() != 0)
+    const FailureCase &c = GetParam();
+    if (c.needsRoot && geteuid() != 0)
         GTEST_SKIP() << "needs root to give files to other users";
     QTemporaryDir temporary;
     QDir folder(temporary.path());
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                             | QFile::ReadOther | QFile::ExeOther);
+    setMode(folder.path(), 0755);
     const QByteArray old = "the old lyrics\n";
-    writeBytes(folder.filePath("song.txt"), old);
-    const QString path = GetParam().target(folder);
+    const QString song = folder.filePath("song.txt");
+    writeBytes(song, old);
     const QStringList filesBefore = folder.entryList(QDir::Files | QDir::Hidden);
+    const QString path = c.target(folder);
+    if (path.isEmpty())
+        GTEST_SKIP() << "the place cannot be made here";
+    const struct stat before = statusOf(song);
 
     LyricWorkspace w;
     const QString lyrics = QString(63, QLatin1Char('x')).append(platform::kLineEnding).repeated(1024);
     w.lyrics().SetText(lyrics);
     w.seams.nextSaveFileName = path;
+    ChildSave outcome;
     {
-        const auto active = GetParam().during();
-        w.window.btnSaveLyricsToFile()->click();
+        const auto active = c.during();
+        outcome = saveInChild(w, c.writer, c.prepare);
     }
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setMode(folder.path(), 0700);
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
 
+    EXPECT_EQ(outcome.signal, 0);
     ASSERT_EQ(w.seams.messageBoxes.size(), 1);
     EXPECT_TRUE(w.seams.messageBoxes[0].startsWith(kSaveFailed)) << w.seams.messageBoxes[0].toStdString();
     const QString reason = w.seams.messageBoxes[0].mid(kSaveFailed.size());
     EXPECT_FALSE(reason.isEmpty() || reason == "Unknown error") << reason.toStdString();
-    if (!GetParam().reason.isEmpty()) {
-        EXPECT_EQ(reason, GetParam().reason);
+    if (!c.reason.isEmpty()) {
+        EXPECT_EQ(reason, c.reason);
     }
-    EXPECT_EQ(fileBytes(folder.filePath("song.txt")), old);
+    EXPECT_EQ(fileBytes(song), old);
+    const struct stat after = statusOf(song);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), filesBefore);
     EXPECT_EQ(w.lyrics().Text(), lyrics);
+}
+
+QString songIn(const QDir &folder)
+{
+    return folder.filePath("song.txt");
+}
+
+// The song in the writer's own folder, with the owner, group and mode given.
+QString songInTheWritersFolder(const QDir &folder, uid_t owner, gid_t group, mode_t mode)
+{
+    setOwner(folder.path(), kUnprivileged.user, kUnprivileged.group);
+    setOwner(songIn(folder), owner, group);
+    setMode(songIn(folder), mode);
+    return songIn(folder);
+}
+
+// The writer's own song in the writer's own folder, made read-only.
+QString readOnlySongOfTheWriter(const QDir &folder)
+{
+    if (geteuid() == 0)
+        return songInTheWritersFolder(folder, kUnprivileged.user, kUnprivileged.group, 0444);
+    setMode(songIn(folder), 0444);
+    return songIn(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, SaveFailureTest,
     testing::Values(
-        FailureCase{"folder without write permission",
-                    [](const QDir &folder) {
-                        takeNoNewFile(folder);
-                        return folder.filePath("song.txt");
-                    },
-                    [] { return std::make_shared<UnprivilegedFileAccess>(); }},
+        FailureCase{.what = "folder without write permission",
+                    .target =
+                        [](const QDir &folder) {
+                            takeNoNewFile(folder);
+                            return songIn(folder);
+                        },
+                    .writer = kUnprivileged},
         // Writing over the old file in place would already be a loss here:
         // nothing may be written, even where it would all fit.
-        FailureCase{"writable file in a folder that takes no new file", writableFileInAFolderThatTakesNoNewFile,
-                    [] { return std::make_shared<UnprivilegedFileAccess>(); }, kNoSafeSave},
-        FailureCase{"writable file in a folder that takes no new file on a full disk",
-                    writableFileInAFolderThatTakesNoNewFile,
-                    [] { return std::make_shared<UnprivilegedOnAFullDisk>(); }, kNoSafeSave},
-        FailureCase{"disk full while writing", [](const QDir &folder) { return folder.filePath("song.txt"); },
-                    [] { return std::make_shared<FileSizeLimit>(1024); }},
-        FailureCase{"missing folder",
-                    [](const QDir &folder) { return folder.filePath("gone/song.txt"); }},
-        FailureCase{"folder in place of file",
-                    [](const QDir &folder) {
-                        folder.mkdir("album");
-                        return folder.filePath("album");
-                    }},
+        FailureCase{.what = "writable file in a folder that takes no new file",
+                    .target = writableFileInAFolderThatTakesNoNewFile,
+                    .writer = kUnprivileged,
+                    .reason = kNoSafeSave},
+        FailureCase{.what = "writable file in a folder that takes no new file on a full disk",
+                    .target = writableFileInAFolderThatTakesNoNewFile,
+                    .writer = kUnprivileged,
+                    .during = [] { return std::make_shared<FileSizeLimit>(1024); },
+                    .reason = kNoSafeSave},
+        FailureCase{.what = "disk full while writing",
+                    .target = songIn,
+                    .during = [] { return std::make_shared<FileSizeLimit>(1024); }},
+        // Not the folder's doing: the system says what it is.
+        FailureCase{.what = "quota reached",
+                    .target = songIn,
+                    .prepare = [] { return refuseNewFiles(EDQUOT, EDQUOT); },
+                    .reason = QString::fromLocal8Bit(std::strerror(EDQUOT))},
+        FailureCase{.what = "no free name for a new file",
+                    .target = songIn,
+                    .prepare = [] { return refuseNewFiles(EOPNOTSUPP, EEXIST); },
+                    .reason = QStringLiteral("No free name for a new file was found in this folder. The existing "
+                                             "file was left unchanged.")},
+        FailureCase{.what = "missing folder", .target = [](const QDir &folder) { return folder.filePath("gone/song.txt"); }},
+        FailureCase{.what = "folder in place of file",
+                    .target =
+                        [](const QDir &folder) {
+                            folder.mkdir("album");
+                            return folder.filePath("album");
+                        }},
+        // A folder that cannot be read cannot be synced, so a new file in it
+        // could not be made to last.
+        FailureCase{.what = "folder that may be written but not read",
+                    .target =
+                        [](const QDir &folder) {
+                            setMode(songIn(folder), 0666);
+                            setMode(folder.path(), 0333);
+                            return songIn(folder);
+                        },
+                    .writer = kUnprivileged,
+                    .reason = QString::fromLocal8Bit(std::strerror(EACCES))},
+        // Renaming a new file over the old one needs only the folder; the
+        // file's own protection is what keeps it.
+        FailureCase{.what = "the writer's own read-only file",
+                    .target = readOnlySongOfTheWriter,
+                    .writer = kUnprivileged,
+                    .reason = kReadOnlyFile},
+        FailureCase{.what = "the writer's own read-only file with user attributes",
+                    .target =
+                        [](const QDir &folder) {
+                            const QByteArray comment = "final, do not touch";
+                            if (setxattr(QFile::encodeName(songIn(folder)).constData(), "user.comment",
+                                         comment.constData(), comment.size(), 0)
+                                != 0)
+                                return QString();
+                            return readOnlySongOfTheWriter(folder);
+                        },
+                    .writer = kUnprivileged,
+                    .reason = kReadOnlyFile},
+        FailureCase{.what = "another user's file in the writer's folder",
+                    .target =
+                        [](const QDir &folder) { return songInTheWritersFolder(folder, kBandmate, kBand, 0644); },
+                    .writer = kUnprivileged,
+                    .reason = kOthersFile,
+                    .needsRoot = true},
         // A new file of the writer's own group would shut the old file's
         // group out without a word.
-        FailureCase{"file of a group the writer is not in",
-                    [](const QDir &folder) {
-                        const QString path = folder.filePath("song.txt");
-                        setOwner(folder.path(), kNobody, kNobody);
-                        setOwner(path, kNobody, kStrangers);
-                        setMode(path, 0660);
-                        return path;
-                    },
-                    [] { return std::make_shared<UnprivilegedFileAccess>(); }, kGroupNotKept, true},
-        FailureCase{"another user's file of the writer's group in a sticky folder",
-                    [](const QDir &folder) {
-                        const QString path = folder.filePath("song.txt");
-                        setMode(folder.path(), 01777);
-                        setOwner(path, 0, kNobody);
-                        setMode(path, 0666);
-                        return path;
-                    },
-                    [] { return std::make_shared<UnprivilegedFileAccess>(); }, kOthersFileInStickyFolder, true},
-        FailureCase{"another user's file of another group in a sticky folder",
-                    [](const QDir &folder) {
-                        setMode(folder.path(), 01777);
-                        setMode(folder.filePath("song.txt"), 0666);
-                        return folder.filePath("song.txt");
-                    },
-                    [] { return std::make_shared<UnprivilegedFileAccess>(); }, kOthersFileInStickyFolder, true}),
+        FailureCase{.what = "file of a group the writer is not in",
+                    .target =
+                        [](const QDir &folder) { return songInTheWritersFolder(folder, kNobody, kStrangers, 0660); },
+                    .writer = kUnprivileged,
+                    .reason = kGroupNotKept,
+                    .needsRoot = true},
+        FailureCase{.what = "another user's file of the writer's group in a sticky folder",
+                    .target =
+                        [](const QDir &folder) {
+                            setMode(folder.path(), 01777);
+                            setOwner(songIn(folder), 0, kNobody);
+                            setMode(songIn(folder), 0666);
+                            return songIn(folder);
+                        },
+                    .writer = kUnprivileged,
+                    .reason = kOthersFileInStickyFolder,
+                    .needsRoot = true},
+        FailureCase{.what = "another user's file of another group in a sticky folder",
+                    .target =
+                        [](const QDir &folder) {
+                            setMode(folder.path(), 01777);
+                            setMode(songIn(folder), 0666);
+                            return songIn(folder);
+                        },
+                    .writer = kUnprivileged,
+                    .reason = kOthersFileInStickyFolder,
+                    .needsRoot = true}),
     NameFromWhat());
 
 // Who may use the old file may use the new one: replacing a file keeps its
@@ -374,7 +445,18 @@ struct OwnershipCase {
     uid_t newOwner;
     // The new file's group where the old one's is not kept.
     std::optional<gid_t> newGroup = std::nullopt;
+    // A comment the old file carries, to be kept.
+    QByteArray comment = QByteArray();
+    // The folder is the band's, shared: new files in it take its group.
+    bool bandFolder = false;
 };
+
+QByteArray commentOf(const QString &path)
+{
+    char comment[256];
+    const ssize_t length = getxattr(QFile::encodeName(path).constData(), "user.comment", comment, sizeof comment);
+    return length < 0 ? QByteArray() : QByteArray(comment, length);
+}
 
 class ReplacementOwnershipTest : public testing::TestWithParam<OwnershipCase> {};
 
@@ -388,17 +470,23 @@ TEST_P(ReplacementOwnershipTest, KeepsGroupAndMode)
     writeBytes(path, "the old lyrics\n");
     setOwner(path, c.oldOwner, c.oldGroup);
     setMode(path, c.oldMode);
-    if (c.user != 0)
+    if (!c.comment.isEmpty()
+        && setxattr(QFile::encodeName(path).constData(), "user.comment", c.comment.constData(), c.comment.size(), 0)
+            != 0)
+        GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+    if (c.bandFolder) {
+        setOwner(temporary.path(), 0, kBand);
+        setMode(temporary.path(), 02775);
+    } else if (c.user != 0) {
         setOwner(temporary.path(), c.user, c.user);
+    }
     LyricWorkspace w;
     w.lyrics().SetText("new words");
     w.seams.nextSaveFileName = path;
-    {
-        std::optional<UnprivilegedFileAccess> writer;
-        if (c.user != 0)
-            writer.emplace(c.user, c.user, c.otherGroups);
-        w.window.btnSaveLyricsToFile()->click();
-    }
+    const ChildSave outcome =
+        saveInChild(w, c.user != 0 ? std::optional(Writer{c.user, c.user, c.otherGroups}) : std::nullopt);
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
 
     EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
     EXPECT_EQ(fileBytes(path), "new words");
@@ -406,17 +494,21 @@ TEST_P(ReplacementOwnershipTest, KeepsGroupAndMode)
     EXPECT_EQ(saved.st_uid, c.newOwner);
     EXPECT_EQ(saved.st_gid, c.newGroup.value_or(c.oldGroup));
     EXPECT_EQ(saved.st_mode & 07777, c.oldMode);
+    EXPECT_EQ(commentOf(path), c.comment);
     EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.txt"});
 }
-
-constexpr uid_t kWriter = 4242;
-constexpr uid_t kBandmate = 4545;
-constexpr gid_t kBand = 4343;
 
 INSTANTIATE_TEST_SUITE_P(
     Owners, ReplacementOwnershipTest,
     testing::Values(OwnershipCase{"the writer's file of a group the writer is in", kWriter, {kBand}, kWriter, kBand,
                                   0660, kWriter},
+                    // The writer owns the new file, but may not write it
+                    // once it has the old mode: the comment goes first.
+                    OwnershipCase{"a bandmate's file with a comment that only the band may write", kWriter, {kBand},
+                                  kBandmate, kBand, 0464, kWriter, std::nullopt, "second draft, with Ana"},
+                    OwnershipCase{"a bandmate's file with a comment that only the band may write, in the band's folder",
+                                  kWriter, {kBand}, kBandmate, kBand, 0464, kWriter, std::nullopt,
+                                  "second draft, with Ana", true},
                     OwnershipCase{"a bandmate's file in the writer's folder", kWriter, {kBand}, kBandmate, kBand,
                                   0664, kWriter},
                     OwnershipCase{"another user's file replaced by root", 0, {}, kWriter, kBand, 0640, kWriter},
@@ -428,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An access list in the system's own form (little-endian version 2 and
 // entries of tag, permissions and id) that lets a second user read the file.
-QByteArray accessListWithAReader(uint32_t reader)
+QByteArray accessListWithAReader(uint32_t reader, uint16_t readerPermissions = 4, uint16_t groupPermissions = 4)
 {
     struct Entry {
         uint16_t tag;
@@ -436,7 +528,12 @@ QByteArray accessListWithAReader(uint32_t reader)
         uint32_t id;
     };
     constexpr uint32_t kNoId = 0xffffffff;
-    const Entry entries[] = {{0x01, 6, kNoId}, {0x02, 4, reader}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}};
+    const uint16_t mask = readerPermissions | groupPermissions;
+    const Entry entries[] = {{0x01, 6, kNoId},
+                             {0x02, readerPermissions, reader},
+                             {0x04, groupPermissions, kNoId},
+                             {0x10, mask, kNoId},
+                             {0x20, 0, kNoId}};
     QByteArray list;
     const auto append = [&list](uint32_t value, int bytes) {
         for (int index = 0; index < bytes; ++index)
@@ -487,6 +584,36 @@ TEST(SaveLyrics, ReplacingKeepsTheAccessList)
 
     EXPECT_EQ(accessListOf(path), list);
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0640u);
+}
+
+// The group bits of a file with an access list are its mask: a new file
+// made with them would let the file's group in before the list shuts it out
+// again. The save is ended at the copy of the list, which a named new file
+// outlives.
+TEST(SaveLyrics, ANewFileLetsNobodyInBeforeItHasTheAccessList)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    const QByteArray list = accessListWithAReader(4242, 6, 0);
+    if (setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list.constData(), list.size(), 0) != 0)
+        GTEST_SKIP() << "no access lists here";
+    ASSERT_EQ(statusOf(path).st_mode & 07777, 0660u);
+    LyricWorkspace w;
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = path;
+
+    const ChildSave outcome = saveInChild(w, std::nullopt, [] {
+        const std::optional<std::string> failure = refuseNewFiles(EOPNOTSUPP, 0);
+        return failure ? failure : endAtAttributeChange();
+    });
+
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+    EXPECT_EQ(outcome.signal, SIGSYS);
+    const QStringList left = QDir(folder.path()).entryList({".quillbrook-*"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(statusOf(folder.filePath(left[0])).st_mode & 0077, 0u);
 }
 
 // Opens the reading end of a pipe after a while, so that a save that waits
@@ -663,39 +790,55 @@ private:
     std::optional<std::string> m_failure;
 };
 
-// Puts the system's own disk calls back when the test ends.
-struct ReplacedDiskWrites {
-    ~ReplacedDiskWrites()
-    {
-        platform::DiskWrites::setWrite({});
-        platform::DiskWrites::setSync({});
-    }
-};
-
 // A disk with room for the given number of bytes, for where no small file
 // system can be made: a write beyond the room fails as a full disk's does.
-std::shared_ptr<void> diskWithRoomFor(qsizetype bytes)
-{
-    platform::DiskWrites::setWrite([room = bytes](int descriptor, const void *data, size_t count) mutable {
-        if (room == 0) {
-            errno = ENOSPC;
-            return ssize_t(-1);
-        }
-        const ssize_t written = ::write(descriptor, data, std::min<size_t>(count, room));
-        if (written > 0)
-            room -= written;
-        return written;
-    });
-    return std::make_shared<ReplacedDiskWrites>();
-}
+class DiskWithRoom : public platform::DiskWrites {
+public:
+    explicit DiskWithRoom(qsizetype bytes) : m_room(bytes) {}
 
-std::shared_ptr<void> failingSync()
+    ssize_t write(int descriptor, const void *bytes, size_t count) override
+    {
+        if (m_room == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const ssize_t written = DiskWrites::write(descriptor, bytes, std::min<size_t>(count, m_room));
+        if (written > 0)
+            m_room -= written;
+        return written;
+    }
+
+private:
+    qsizetype m_room;
+};
+
+// A disk that tells the given call of every sync first, and whether it
+// syncs a folder; where the call gives -1, with errno set, the sync fails.
+class WatchedSyncDisk : public platform::DiskWrites {
+public:
+    using Watch = std::function<int(bool folder)>;
+    explicit WatchedSyncDisk(Watch watch) : m_watch(std::move(watch)) {}
+
+    int sync(int descriptor) override
+    {
+        struct stat synced {};
+        fstat(descriptor, &synced);
+        return m_watch(S_ISDIR(synced.st_mode)) != 0 ? -1 : DiskWrites::sync(descriptor);
+    }
+
+private:
+    Watch m_watch;
+};
+
+// A disk whose syncs of files, or of folders, fail.
+std::shared_ptr<platform::DiskWrites> failingSyncOf(bool folders)
 {
-    platform::DiskWrites::setSync([](int) {
+    return std::make_shared<WatchedSyncDisk>([folders](bool folder) {
+        if (folder != folders)
+            return 0;
         errno = EIO;
         return -1;
     });
-    return std::make_shared<ReplacedDiskWrites>();
 }
 
 constexpr qsizetype kPage = 4096;
@@ -712,7 +855,7 @@ struct DiskCase {
     qsizetype freeBytes;
     // The most files the file system holds; 0 for no limit.
     int files;
-    std::function<std::shared_ptr<void>()> fault;
+    std::function<std::shared_ptr<platform::DiskWrites>()> disk;
     QString reason;
 };
 
@@ -730,7 +873,7 @@ TEST_P(FailingDiskTest, ReportsAndKeepsTheOldFile)
     const DiskCase &c = GetParam();
     QTemporaryDir ordinaryFolder;
     std::optional<SmallFileSystem> small;
-    std::shared_ptr<void> fault = c.fault ? c.fault() : nullptr;
+    std::shared_ptr<platform::DiskWrites> disk = c.disk ? c.disk() : std::make_shared<platform::DiskWrites>();
     QDir folder(ordinaryFolder.path());
     if (c.freeBytes != kRoomEnough) {
         small.emplace((c.oldBytes + kPage - 1) / kPage * kPage + c.freeBytes, c.files);
@@ -739,7 +882,7 @@ TEST_P(FailingDiskTest, ReportsAndKeepsTheOldFile)
         else if (c.files != 0)
             GTEST_SKIP() << "no file system that runs out of files: " << *small->failure();
         else
-            fault = diskWithRoomFor(c.freeBytes);
+            disk = std::make_shared<DiskWithRoom>(c.freeBytes);
     }
     const QString path = folder.filePath("song.txt");
     const QByteArray old = linesOfSize(c.oldBytes, QLatin1Char('o')).toUtf8();
@@ -747,7 +890,7 @@ TEST_P(FailingDiskTest, ReportsAndKeepsTheOldFile)
         writeBytes(path, old);
     const QStringList filesBefore = folder.entryList(QDir::Files | QDir::Hidden);
 
-    LyricWorkspace w;
+    LyricWorkspace w(*disk);
     w.lyrics().SetText(linesOfSize(c.lyricsBytes, QLatin1Char('x')));
     w.seams.nextSaveFileName = path;
     w.window.btnSaveLyricsToFile()->click();
@@ -772,9 +915,143 @@ INSTANTIATE_TEST_SUITE_P(
                              kNoSpace},
                     DiskCase{"room for part of a new file", 0, 5 * 1024, 4 * 1024, 0, {}, kNoSpace},
                     DiskCase{"no file left to make", 4 * 1024, 100, 64 * 1024, 2, {}, kFileSystemFull},
-                    DiskCase{"failing sync", 4 * 1024, 100, kRoomEnough, 0, failingSync,
+                    DiskCase{"failing sync", 4 * 1024, 100, kRoomEnough, 0, [] { return failingSyncOf(false); },
                              QString::fromLocal8Bit(std::strerror(EIO))}),
     NameFromWhat());
+
+// "Saved" means the save lasts: the new file is synced before it takes the
+// old one's place, and its folder after.
+TEST(SaveLyrics, SyncsTheFileBeforeTheSwapAndTheFolderAfter)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    QStringList syncs;
+    WatchedSyncDisk disk([&](bool synced) {
+        syncs.append((synced ? "folder, the song holding: " : "file, the song holding: ") + fileBytes(path));
+        return 0;
+    });
+    LyricWorkspace w(disk);
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = path;
+
+    w.window.btnSaveLyricsToFile()->click();
+
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
+    EXPECT_EQ(syncs, (QStringList{"file, the song holding: the old lyrics\n", "folder, the song holding: new words"}));
+}
+
+TEST(SaveLyrics, AFolderThatCannotBeSyncedIsNoSave)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    const auto disk = failingSyncOf(true);
+    LyricWorkspace w(*disk);
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = path;
+
+    w.window.btnSaveLyricsToFile()->click();
+
+    EXPECT_EQ(w.seams.messageBoxes,
+              QStringList{kSaveFailed
+                          + QStringLiteral("The folder could not be synced to the disk (%1). The new file may already "
+                                           "be in place of the existing one, but a power cut could still undo the "
+                                           "save.")
+                                .arg(QString::fromLocal8Bit(std::strerror(EIO)))});
+}
+
+bool takesUnnamedFiles(const QString &folder)
+{
+    const int file = open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file >= 0)
+        close(file);
+    return file >= 0;
+}
+
+// The save is killed where it is slowest, at the sync of the new file.
+TEST(SaveLyrics, ASaveCutShortLeavesNothingBehind)
+{
+    QTemporaryDir folder;
+    if (!takesUnnamedFiles(folder.path()))
+        GTEST_SKIP() << "no unnamed files on this file system";
+    const QString path = folder.filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    WatchedSyncDisk disk([](bool synced) {
+        if (!synced)
+            raise(SIGKILL);
+        return 0;
+    });
+    LyricWorkspace w(disk);
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = path;
+
+    const ChildSave outcome = saveInChild(w, std::nullopt);
+
+    ASSERT_FALSE(outcome.failure) << *outcome.failure;
+    EXPECT_EQ(outcome.signal, SIGKILL);
+    EXPECT_EQ(fileBytes(path), "the old lyrics\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"song.txt"});
+}
+
+// FAT, exFAT, NTFS and sshfs have no unnamed files: the new file has a name
+// of its own until it takes the old one's place.
+TEST(SaveLyrics, ReplacesAFileWhereNoUnnamedFileCanBeMade)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    LyricWorkspace w;
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = path;
+
+    const ChildSave outcome = saveInChild(w, std::nullopt, [] { return refuseNewFiles(EOPNOTSUPP, 0); });
+
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
+    EXPECT_EQ(fileBytes(path), kNewWords.toUtf8());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.txt"});
+}
+
+// Some FUSE mounts refuse any change of mode, or ignore it.
+struct ModeChangeCase {
+    const char *what;
+    // What a change of mode gives; 0 for ignored.
+    int error;
+};
+
+class ModeChangeRefusedTest : public testing::TestWithParam<ModeChangeCase> {};
+
+TEST_P(ModeChangeRefusedTest, ReplacesAFileOfTheWritersGroupWithItsMode)
+{
+    QTemporaryDir temporary;
+    const QString path = QDir(temporary.path()).filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    setMode(path, 0644);
+    if (geteuid() == 0) {
+        setOwner(temporary.path(), kUnprivileged.user, kUnprivileged.group);
+        setOwner(path, kUnprivileged.user, kUnprivileged.group);
+    }
+    LyricWorkspace w;
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = path;
+
+    const ChildSave outcome = saveInChild(w, kUnprivileged, [] {
+        umask(022);
+        return refuseModeChanges(GetParam().error);
+    });
+
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
+    EXPECT_EQ(fileBytes(path), kNewWords.toUtf8());
+    EXPECT_EQ(statusOf(path).st_mode & 07777, 0644u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, ModeChangeRefusedTest,
+                         testing::Values(ModeChangeCase{"refused", EPERM}, ModeChangeCase{"ignored", 0}),
+                         NameFromWhat());
 
 // --- Links and names ----------------------------------------------------
 
@@ -807,13 +1084,10 @@ TEST_P(LinkSaveTest, KeepsTheLink)
     LyricWorkspace w;
     w.lyrics().SetText(kNewWords);
     w.seams.nextSaveFileName = link;
-    {
-        std::optional<UnprivilegedFileAccess> writer;
-        if (c.unprivileged)
-            writer.emplace();
-        w.window.btnSaveLyricsToFile()->click();
-    }
+    const ChildSave outcome = saveInChild(w, c.unprivileged ? std::optional(kUnprivileged) : std::nullopt);
     QFile::setPermissions(folder.filePath("shelf"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
 
     EXPECT_EQ(w.seams.messageBoxes, QStringList{c.message(folder)});
     EXPECT_EQ(QFile::symLinkTarget(link), linkTarget);
@@ -861,6 +1135,25 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  QString(), true}),
     NameFromWhat());
+
+// The system follows ".." in a link from the folder the link really is in,
+// not from the name it was reached by.
+TEST(SaveLyrics, ALinkInALinkedFolderLeadsWhereTheSystemGoes)
+{
+    QTemporaryDir temporary;
+    QDir folder(temporary.path());
+    ASSERT_TRUE(folder.mkpath("real/dir"));
+    writeBytes(folder.filePath("real/target.txt"), "the old lyrics\n");
+    writeBytes(folder.filePath("target.txt"), "another song\n");
+    ASSERT_EQ(symlink("real/dir", QFile::encodeName(folder.filePath("dl")).constData()), 0);
+    ASSERT_EQ(symlink("../target.txt", QFile::encodeName(folder.filePath("real/dir/link.txt")).constData()), 0);
+
+    expectNewWordsSaved(folder.filePath("dl/link.txt"));
+
+    EXPECT_EQ(fileBytes(folder.filePath("real/target.txt")), kNewWords.toUtf8());
+    EXPECT_EQ(fileBytes(folder.filePath("target.txt")), "another song\n");
+    EXPECT_EQ(QFileInfo(folder.filePath("real/dir/link.txt")).isSymLink(), true);
+}
 
 TEST(SaveLyrics, ReplacesFilesUpToTheLongestName)
 {

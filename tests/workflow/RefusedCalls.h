@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Makes this process's file system calls fail for good, as some file
+// systems make them fail, where no such file system can be mounted, or end
+// the process at one. Each gives why it could not, if it could not. Only for
+// a child process.
+
+// Every change of a file's mode fails with the error, as on a FUSE mount
+// that refuses chmod; with 0 it does nothing and says it is done, as on one
+// that ignores it.
+std::optional<std::string> refuseModeChanges(int error);
+
+// Every new file fails: an unnamed one with the first error, a named one
+// with the second, or not at all with 0.
+std::optional<std::string> refuseNewFiles(int unnamedError, int namedError);
+
+// The process ends, as by SIGSYS, at its first change of a file's extended
+// attributes, as a crash there would end it.
+std::optional<std::string> endAtAttributeChange();

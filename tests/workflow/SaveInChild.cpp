@@ -1,0 +1,116 @@
+#include "SaveInChild.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string failureOf(const char *call)
+{
+    return std::string(call) + ": " + std::strerror(errno);
+}
+
+// Gives up root for good: groups first, while it may still change them.
+std::optional<std::string> becomeWriter(const Writer &writer)
+{
+    if (setgroups(writer.otherGroups.size(), writer.otherGroups.data()) != 0)
+        return failureOf("setgroups");
+    if (setresgid(writer.group, writer.group, writer.group) != 0)
+        return failureOf("setresgid");
+    if (setresuid(writer.user, writer.user, writer.user) != 0)
+        return failureOf("setresuid");
+    if (geteuid() != writer.user || setresuid(0, 0, 0) == 0)
+        return "the child is still root";
+    return std::nullopt;
+}
+
+void writeAll(int descriptor, const QByteArray &bytes)
+{
+    for (qsizetype written = 0; written < bytes.size();) {
+        const ssize_t count = write(descriptor, bytes.constData() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        written += count;
+    }
+}
+
+QByteArray readAll(int descriptor)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return bytes;
+        bytes.append(buffer, count);
+    }
+}
+
+// The child's report: "F" and why it failed, or "M" and its message boxes,
+// each ended by a zero byte.
+[[noreturn]] void saveAndReport(LyricWorkspace &w, const std::optional<Writer> &writer,
+                                const ChildPreparation &prepare, int channel)
+{
+    std::optional<std::string> failure;
+    if (writer && geteuid() == 0)
+        failure = becomeWriter(*writer);
+    if (!failure && prepare)
+        failure = prepare();
+    QByteArray report;
+    if (failure) {
+        report = 'F' + QByteArray::fromStdString(*failure);
+    } else {
+        w.seams.messageBoxes.clear();
+        w.window.btnSaveLyricsToFile()->click();
+        report = "M";
+        for (const QString &message : w.seams.messageBoxes)
+            report.append(message.toUtf8()).append('\0');
+    }
+    writeAll(channel, report);
+    // Nothing of the parent's may be cleaned up here: its folders stay.
+    _exit(0);
+}
+
+} // namespace
+
+ChildSave saveInChild(LyricWorkspace &w, const std::optional<Writer> &writer, const ChildPreparation &prepare)
+{
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0)
+        return {failureOf("pipe2")};
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return {failureOf("fork")};
+    }
+    if (child == 0) {
+        close(channel[0]);
+        saveAndReport(w, writer, prepare, channel[1]);
+    }
+    close(channel[1]);
+    const QByteArray report = readAll(channel[0]);
+    close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status))
+        return {std::nullopt, WTERMSIG(status)};
+    if (report.startsWith('F'))
+        return {report.mid(1).toStdString()};
+    // A child that ended without a report shows no message box, which fails
+    // the test that expects one.
+    QList<QByteArray> messages = report.mid(1).split('\0');
+    messages.removeLast();
+    for (const QByteArray &message : messages)
+        w.seams.messageBoxes.append(QString::fromUtf8(message));
+    return {};
+}
