@@ -8,6 +8,7 @@
 #include "platform/ui/DesktopTextArea.h"
 #include "workflow/LyricsAssembly.h"
 
+#include "PlacedFrame.h"
 #include "QtPrinters.h"
 #include "ShownPart.h"
 
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <optional>
 #include <vector>
 
@@ -53,12 +55,17 @@ const WindowSize kWindowSizes[] = {
     {"1366x768@125%", "as placed", Sizing::AsPlaced, {}},
     {"1366x768@125%", "maximised", Sizing::Maximised, {}},
     {"1366x768@125%", "at its minimum", Sizing::Minimum, {}},
+    {"1366x768@150%", "as placed", Sizing::AsPlaced, {}},
+    {"1366x768@150%", "maximised", Sizing::Maximised, {}},
+    {"1366x768@150%", "at its minimum", Sizing::Minimum, {}},
     {"1366x768@200%", "as placed", Sizing::AsPlaced, {}},
     {"1366x768@200%", "maximised", Sizing::Maximised, {}},
     {"1366x768@200%", "at its minimum", Sizing::Minimum, {}},
     {"1280x720-bottom-panel", "as placed", Sizing::AsPlaced, {}},
     {"1280x720-bottom-panel", "maximised", Sizing::Maximised, {}},
     {"1280x720-bottom-panel", "at its minimum", Sizing::Minimum, {}},
+    {"1024x600-late-frame", "as placed", Sizing::AsPlaced, {}},
+    {"1024x600-late-frame", "at its minimum", Sizing::Minimum, {}},
 };
 
 std::vector<WindowSize> sizesOnThisScreen()
@@ -74,6 +81,20 @@ std::vector<WindowSize> sizesOnThisScreen()
 QRect available()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The frame the offscreen platform draws, in device pixels on each side.
+constexpr int kOffscreenFrame = 2;
+
+// The test screen's size in device pixels, which the name of a scaled one
+// starts with.
+QSize screenInDevicePixels()
+{
+    const QScreen &screen = *QGuiApplication::primaryScreen();
+    if (screen.devicePixelRatio() == 1.0)
+        return screen.size();
+    const QStringList size = screen.name().section(u'@', 0, 0).split(u'x');
+    return QSize(size.at(0).toInt(), size.at(1).toInt());
 }
 
 bool isSeparator(const QWidget &control)
@@ -116,12 +137,29 @@ public:
     }
 
     // The minimum below the menu bar is the design's, but never more than
-    // the screen leaves inside the frame.
+    // the screen leaves inside the frame, in device pixels too: at a
+    // fractional scale it is rounded down.
     void expectTheDesignedMinimumWhereItFits()
     {
-        const QSize frame = window.frameGeometry().size() - window.size();
-        const QSize room = available().size() - frame - QSize(0, window.menuBar()->height());
-        EXPECT_EQ(window.centralWidget()->size(), winMain::kMinimumSize.boundedTo(room));
+        const QSize room = available().size() - placedFrameSize(window) - QSize(0, window.menuBar()->height());
+        const QSize minimum = window.centralWidget()->size();
+        const QSize designed = winMain::kMinimumSize;
+        for (const auto &[got, design, fits] : {std::tuple{minimum.width(), designed.width(), room.width()},
+                                                std::tuple{minimum.height(), designed.height(), room.height()}}) {
+            if (design <= fits) {
+                EXPECT_EQ(got, design);
+            } else {
+                // Rounded down by at most what the rounding of the room can take.
+                EXPECT_LE(got, fits);
+                EXPECT_GE(got, fits - 3);
+            }
+        }
+
+        const qreal ratio = window.devicePixelRatio();
+        const QSize framedMinimum = window.minimumSize() * ratio + QSize(2, 2) * kOffscreenFrame;
+        const QSize screen = screenInDevicePixels();
+        EXPECT_LE(framedMinimum.width(), screen.width());
+        EXPECT_LE(framedMinimum.height(), screen.height());
     }
 
     // The controls, on the widget that holds them all.
