@@ -5,8 +5,10 @@
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
+#include "platform/ui/DesktopPopupMenu.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "workflow/LyricsAssembly.h"
+#include "workflow/WorkspaceSetup.h"
 
 #include "PlacedFrame.h"
 #include "QtPrinters.h"
@@ -16,8 +18,12 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -421,6 +427,139 @@ TEST_F(ReachableControls, ClicksLeaveTheContentWhereItIs)
     }
     if (cutSizes == 0)
         GTEST_SKIP() << "every size of the window on this screen shows the lyrics whole";
+}
+
+// Wheel notches as the window system sends them to whatever lies under the
+// pointer at that point of the window: down for positive counts.
+void turnWheel(QWidget &window, QPoint at, int notches)
+{
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWidget *hit = window.childAt(at);
+        if (!hit)
+            hit = &window;
+        const QPoint local = hit->mapFrom(&window, at);
+        QWheelEvent wheel(local, hit->mapToGlobal(local), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Only a spontaneous event is passed on to the parent that takes it.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(hit, &wheel);
+    }
+}
+
+QScrollArea &contentArea(winMain &window)
+{
+    return *static_cast<QScrollArea *>(window.centralWidget());
+}
+
+// The window as the Opening set-up leaves it, the lists full enough to scroll.
+void fillControls(winMain &window)
+{
+    workflow::ConfigureSelectors(window);
+    for (platform::DesktopPopupMenu *popup : {window.popGenre(), window.popMood(), window.popPerspective()})
+        popup->SetSelectedRowIndex(2);
+    for (platform::DesktopListBox *list : {window.lstSections(), window.lstSuggestions()}) {
+        for (int row = 0; row < 60; ++row)
+            list->AddRow(QStringList(list->ColumnCount(), QStringLiteral("row %1").arg(row)));
+    }
+    QCoreApplication::processEvents(); // the lists lay out their rows
+    for (platform::DesktopListBox *list : {window.lstSections(), window.lstSuggestions()}) {
+        // Halfway, so that the list could scroll either way.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    }
+}
+
+// What the wheel changes of a control in the content: a pop-up's selected
+// row, a list's scroll position.
+struct WheelTaker {
+    const char *name;
+    std::function<QWidget *(winMain &)> control;
+    std::function<int(winMain &)> value;
+};
+
+const WheelTaker kWheelTakers[] = {
+    {"popGenre", [](winMain &w) { return w.popGenre(); }, [](winMain &w) { return w.popGenre()->SelectedRowIndex(); }},
+    {"popMood", [](winMain &w) { return w.popMood(); }, [](winMain &w) { return w.popMood()->SelectedRowIndex(); }},
+    {"popPerspective", [](winMain &w) { return w.popPerspective(); },
+     [](winMain &w) { return w.popPerspective()->SelectedRowIndex(); }},
+    {"lstSections", [](winMain &w) { return w.lstSections(); },
+     [](winMain &w) { return w.lstSections()->verticalScrollBar()->value(); }},
+    {"lstSuggestions", [](winMain &w) { return w.lstSuggestions(); },
+     [](winMain &w) { return w.lstSuggestions()->verticalScrollBar()->value(); }},
+};
+
+// Where the content scrolls, a pop-up menu or list that the writer has not
+// clicked into lets the wheel scroll the content; once clicked into, it
+// takes the wheel as it always has.
+TEST_F(ReachableControls, TheWheelChangesOnlyAControlClickedInto)
+{
+    for (const WindowSize &size : sizes) {
+        SCOPED_TRACE(size.what);
+        for (const WheelTaker &taker : kWheelTakers) {
+            SCOPED_TRACE(taker.name);
+            for (const bool clickedInto : {false, true}) {
+                SCOPED_TRACE(clickedInto ? "clicked into" : "not clicked into");
+                SizedWindow sized(size);
+                winMain &window = sized.window;
+                fillControls(window);
+                QWidget &control = *taker.control(window);
+                const QScrollBar &contentBar = *contentArea(window).verticalScrollBar();
+                const bool contentScrolls = contentBar.maximum() > 0
+                                            || contentArea(window).horizontalScrollBar()->maximum() > 0;
+                if (!contentScrolls && !clickedInto)
+                    continue; // nothing slides under the pointer
+                scrollIntoView(control);
+                if (clickedInto)
+                    control.setFocus(Qt::MouseFocusReason);
+                const int notches = contentBar.value() < contentBar.maximum() ? 1 : -1;
+                const int value = taker.value(window);
+                const int contentAt = contentBar.value();
+
+                turnWheel(window, control.mapTo(&window, shownPart(control).center()), notches);
+
+                if (clickedInto) {
+                    EXPECT_NE(taker.value(window), value);
+                    EXPECT_EQ(contentBar.value(), contentAt);
+                } else {
+                    EXPECT_EQ(taker.value(window), value);
+                    EXPECT_EQ(contentBar.value() != contentAt, contentBar.maximum() > 0);
+                }
+            }
+        }
+    }
+}
+
+// The writer scrolls down the brief's column with the pointer held still:
+// the pop-up menus slide under it and keep their rows, and the content
+// scrolls as far as the notches take it.
+TEST_F(ReachableControls, TheWheelScrollsPastTheBriefsPopUpMenus)
+{
+    const struct {
+        const char *screen;
+        QPoint at; // in the window
+        int notches;
+    } walks[] = {
+        {"1024x600", {150, 100}, 10},
+        {"1366x768@125%", {300, 80}, 15},
+        {"1366x768@150%", {150, 100}, 15},
+    };
+    int walked = 0;
+    for (const auto &walk : walks) {
+        if (QGuiApplication::primaryScreen()->name() != QLatin1String(walk.screen))
+            continue;
+        ++walked;
+        const WindowSize asPlaced{walk.screen, "as placed", Sizing::AsPlaced, {}};
+        SizedWindow sized(asPlaced);
+        winMain &window = sized.window;
+        fillControls(window);
+        turnWheel(window, walk.at, walk.notches);
+
+        for (platform::DesktopPopupMenu *popup : {window.popGenre(), window.popMood(), window.popPerspective()})
+            EXPECT_EQ(popup->SelectedRowIndex(), 2) << popup->objectName().toStdString();
+        const QScrollBar &bar = *contentArea(window).verticalScrollBar();
+        EXPECT_EQ(bar.value(), std::min(bar.maximum(), walk.notches * QApplication::wheelScrollLines() * bar.singleStep()));
+    }
+    if (walked == 0)
+        GTEST_SKIP() << "no walk on this screen";
 }
 
 } // namespace
