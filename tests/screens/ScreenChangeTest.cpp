@@ -26,7 +26,7 @@ QScreen *screenNamed(const char *name)
 }
 
 // The minimum that a large screen allows gives way on a smaller one the
-// window is moved to, and comes back when it returns.
+// window is moved to, and comes back when it returns, with the window.
 TEST(ScreenChange, MinimumFollowsTheScreenTheWindowIsOn)
 {
     QScreen *desktop = screenNamed("desktop");
@@ -51,6 +51,10 @@ TEST(ScreenChange, MinimumFollowsTheScreenTheWindowIsOn)
 
     window.windowHandle()->setScreen(desktop);
     EXPECT_EQ(window.minimumSize(), designed);
+    // Never resized by the writer, the window is placed again as at first,
+    // though the larger minimum has resized it on the way.
+    EXPECT_EQ(window.centralWidget()->size(), winMain::kDesignSize);
+    EXPECT_TRUE(desktop->availableGeometry().contains(window.frameGeometry()));
 }
 
 // A window on a screen it does not fit, or left partly past the free area
