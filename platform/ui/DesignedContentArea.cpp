@@ -24,13 +24,19 @@ void showSpan(QScrollBar &bar, int start, int end, int viewLength)
         bar.setValue(end - viewLength);
 }
 
-// The control, from the widget up to the content, that the wheel would
-// change or scroll within itself: a pop-up menu, a spin box, a list.
+// A control that the wheel would change or scroll within itself: a pop-up
+// menu, a spin box, a list.
+bool takesTheWheel(const QWidget &widget)
+{
+    return qobject_cast<const QComboBox *>(&widget) || qobject_cast<const QAbstractSpinBox *>(&widget)
+           || qobject_cast<const QAbstractItemView *>(&widget);
+}
+
+// The control, from the widget up to the content, that takes the wheel.
 QWidget *wheelTaker(QWidget *widget, const QWidget &content)
 {
     for (; widget && widget != &content; widget = widget->parentWidget()) {
-        if (qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
-            || qobject_cast<QAbstractItemView *>(widget))
+        if (takesTheWheel(*widget))
             return widget;
     }
     return nullptr;
@@ -73,6 +79,8 @@ DesignedContentArea::DesignedContentArea(QSize designSize, QWidget *parent)
 
 bool DesignedContentArea::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Polish)
+        keepTheWheelFromFocusing(watched);
     if (event->type() == QEvent::Wheel)
         return scrollPastUnfocusedControl(watched, static_cast<QWheelEvent *>(event));
     if (event->type() != QEvent::FocusIn)
@@ -89,6 +97,16 @@ bool DesignedContentArea::eventFilter(QObject *watched, QEvent *event)
     if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
         ensureWidgetVisible(focused);
     return false;
+}
+
+void DesignedContentArea::keepTheWheelFromFocusing(QObject *watched)
+{
+    // The wheel gives such a control the focus before it reaches it; one the
+    // content slid under the pointer would then take the wheel.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget && content() && content()->isAncestorOf(widget) && takesTheWheel(*widget)
+        && widget->focusPolicy() == Qt::WheelFocus)
+        widget->setFocusPolicy(Qt::StrongFocus);
 }
 
 bool DesignedContentArea::scrollPastUnfocusedControl(QObject *watched, QWheelEvent *event)

@@ -23,6 +23,7 @@ class DesktopTextArea;
 // wheel over a pop-up menu, spin box or list that the writer has not clicked
 // into scrolls the content: the content slides under a still pointer, and
 // such a control would otherwise take the wheel and change its value unseen.
+// The wheel never gives such a control the focus.
 class DesignedContentArea : public QScrollArea {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void keepTheWheelFromFocusing(QObject *watched);
     bool scrollPastUnfocusedControl(QObject *watched, QWheelEvent *event);
     void caretMoved(DesktopTextArea *area);
     void showCaret();

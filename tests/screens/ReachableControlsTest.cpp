@@ -13,6 +13,7 @@
 #include "PlacedFrame.h"
 #include "QtPrinters.h"
 #include "ShownPart.h"
+#include "Wheel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,8 +23,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -427,23 +426,6 @@ TEST_F(ReachableControls, ClicksLeaveTheContentWhereItIs)
     }
     if (cutSizes == 0)
         GTEST_SKIP() << "every size of the window on this screen shows the lyrics whole";
-}
-
-// Wheel notches as the window system sends them to whatever lies under the
-// pointer at that point of the window: down for positive counts.
-void turnWheel(QWidget &window, QPoint at, int notches)
-{
-    for (int i = 0; i < std::abs(notches); ++i) {
-        QWidget *hit = window.childAt(at);
-        if (!hit)
-            hit = &window;
-        const QPoint local = hit->mapFrom(&window, at);
-        QWheelEvent wheel(local, hit->mapToGlobal(local), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        // Only a spontaneous event is passed on to the parent that takes it.
-        QSpontaneKeyEvent::setSpontaneous(&wheel);
-        QApplication::instance()->notify(hit, &wheel);
-    }
 }
 
 QScrollArea &contentArea(winMain &window)
