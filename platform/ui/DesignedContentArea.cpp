@@ -2,9 +2,13 @@
 
 #include "platform/ui/DesktopTextArea.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace platform {
 
@@ -18,6 +22,32 @@ void showSpan(QScrollBar &bar, int start, int end, int viewLength)
         bar.setValue(start);
     else if (end > bar.value() + viewLength)
         bar.setValue(end - viewLength);
+}
+
+// A control that the wheel would change or scroll within itself: a pop-up
+// menu, a spin box, a list.
+bool takesTheWheel(const QWidget &widget)
+{
+    return qobject_cast<const QComboBox *>(&widget) || qobject_cast<const QAbstractSpinBox *>(&widget)
+           || qobject_cast<const QAbstractItemView *>(&widget);
+}
+
+// The control, from the widget up to the content, that takes the wheel.
+QWidget *wheelTaker(QWidget *widget, const QWidget &content)
+{
+    for (; widget && widget != &content; widget = widget->parentWidget()) {
+        if (takesTheWheel(*widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+// Whether the keyboard focus of the control's window is in the control; it
+// stays there while another window is active.
+bool holdsFocus(const QWidget &control)
+{
+    const QWidget *focused = control.window()->focusWidget();
+    return focused && (focused == &control || control.isAncestorOf(focused));
 }
 
 } // namespace
@@ -49,6 +79,10 @@ DesignedContentArea::DesignedContentArea(QSize designSize, QWidget *parent)
 
 bool DesignedContentArea::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Polish)
+        keepTheWheelFromFocusing(watched);
+    if (event->type() == QEvent::Wheel)
+        return scrollPastUnfocusedControl(watched, static_cast<QWheelEvent *>(event));
     if (event->type() != QEvent::FocusIn)
         return false;
     auto *focused = qobject_cast<QWidget *>(watched);
@@ -63,6 +97,29 @@ bool DesignedContentArea::eventFilter(QObject *watched, QEvent *event)
     if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
         ensureWidgetVisible(focused);
     return false;
+}
+
+void DesignedContentArea::keepTheWheelFromFocusing(QObject *watched)
+{
+    // The wheel gives such a control the focus before it reaches it; one the
+    // content slid under the pointer would then take the wheel.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget && content() && content()->isAncestorOf(widget) && takesTheWheel(*widget)
+        && widget->focusPolicy() == Qt::WheelFocus)
+        widget->setFocusPolicy(Qt::StrongFocus);
+}
+
+bool DesignedContentArea::scrollPastUnfocusedControl(QObject *watched, QWheelEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !content() || !content()->isAncestorOf(widget))
+        return false;
+    const bool scrolls = horizontalScrollBar()->maximum() > 0 || verticalScrollBar()->maximum() > 0;
+    const QWidget *control = wheelTaker(widget, *content());
+    if (!scrolls || !control || holdsFocus(*control))
+        return false;
+    wheelEvent(event);
+    return true;
 }
 
 void DesignedContentArea::caretMoved(DesktopTextArea *area)

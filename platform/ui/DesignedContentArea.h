@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QTimer>
 
+class QWheelEvent;
+
 namespace platform {
 
 class DesktopTextArea;
@@ -17,7 +19,11 @@ class DesktopTextArea;
 // keyboard or the program moves to a control out of view scrolls it into
 // view, and so does the caret of the focused text area wherever typing, the
 // keys or the program move it, just enough to show the caret's line. What
-// the pointer does never scrolls the content.
+// the pointer does never scrolls the content. While the content scrolls, the
+// wheel over a pop-up menu, spin box or list that the writer has not clicked
+// into scrolls the content: the content slides under a still pointer, and
+// such a control would otherwise take the wheel and change its value unseen.
+// The wheel never gives such a control the focus.
 class DesignedContentArea : public QScrollArea {
     Q_OBJECT
 
@@ -31,6 +37,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void keepTheWheelFromFocusing(QObject *watched);
+    bool scrollPastUnfocusedControl(QObject *watched, QWheelEvent *event);
     void caretMoved(DesktopTextArea *area);
     void showCaret();
     // Scrolls the least distance that shows the rectangle of the content.

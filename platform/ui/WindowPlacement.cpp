@@ -1,11 +1,12 @@
 #include "platform/ui/WindowPlacement.h"
 
-#include <QEvent>
+#include "platform/ui/ScreenFit.h"
+
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -42,89 +43,27 @@ QSize scrollBarsTaking(QSize room, const WindowDesign &design)
     return QSize(down ? bar : 0, across ? bar : 0);
 }
 
-QMargins reportedFrame(const QWidget &window)
+// The area and the frame's two sides in one direction are each rounded by
+// up to half a pixel.
+constexpr double kRoundingInOneDirection = 1.5;
+
+int roundedDown(int room, qreal devicePixelRatio)
 {
-    return window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+    if (devicePixelRatio == 1.0)
+        return room;
+    return static_cast<int>(std::floor(room - kRoundingInOneDirection));
 }
-
-// Keeps a window fitted to the available area of its screen: the minimum
-// of a scrolling window follows the area, the screen the window is on and
-// the frame once it is known; and a window whose real frame, once mapped,
-// reaches outside the area is placed again with that frame.
-class ScreenFit : public QObject {
-public:
-    ScreenFit(QWidget &window, const WindowDesign &design)
-        : QObject(&window)
-        , m_window(window)
-        , m_design(design)
-    {
-        QWindow &handle = *window.windowHandle();
-        if (design.scrollBar) {
-            connect(&handle, &QWindow::screenChanged, this, &ScreenFit::followScreen);
-            followScreen(handle.screen());
-        }
-        const bool framed = !window.windowFlags().testFlag(Qt::FramelessWindowHint);
-        if (framed && handle.frameMargins().isNull())
-            handle.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
-            return false;
-        // While the window manager takes the window in, the frame the window
-        // system reports is that of a frame still being built; once mapped
-        // the window has its real one.
-        if (!static_cast<QWindow *>(watched)->isExposed())
-            return false;
-        const QMargins frame = reportedFrame(m_window);
-        if (frame.isNull())
-            return false;
-        watched->removeEventFilter(this);
-        fitMinimum();
-        const QRect area = available();
-        const bool placedByTheWindowManager = m_window.isMaximized() || m_window.isFullScreen();
-        // The widget's own frame geometry may still hold a frame from before.
-        if (!placedByTheWindowManager && !area.contains(m_window.geometry().marginsAdded(frame)))
-            m_window.setGeometry(firstPlacement(area, frame, m_design));
-        return false;
-    }
-
-private:
-    void followScreen(QScreen *screen)
-    {
-        disconnect(m_areaChange);
-        if (screen)
-            m_areaChange = connect(screen, &QScreen::availableGeometryChanged, this, &ScreenFit::fitMinimum);
-        fitMinimum();
-    }
-
-    void fitMinimum()
-    {
-        if (m_design.scrollBar)
-            m_window.setMinimumSize(minimumWithin(available(), reportedFrame(m_window), m_design));
-    }
-
-    QRect available() const
-    {
-        const QScreen *screen = m_window.screen();
-        return screen ? screen->availableGeometry() : QRect();
-    }
-
-    QWidget &m_window;
-    const WindowDesign m_design;
-    QMetaObject::Connection m_areaChange;
-};
 
 } // namespace
 
-QSize minimumWithin(const QRect &available, const QMargins &frame, const WindowDesign &design)
+QSize minimumWithin(const QRect &available, const QMargins &frame, const WindowDesign &design,
+                    qreal devicePixelRatio)
 {
     if (!design.scrollBar)
         return design.minimum;
-    return design.minimum.boundedTo(available.marginsRemoved(frame).size()).expandedTo(QSize(0, 0));
+    const QSize room = available.marginsRemoved(frame).size();
+    const QSize bound(roundedDown(room.width(), devicePixelRatio), roundedDown(room.height(), devicePixelRatio));
+    return design.minimum.boundedTo(bound).expandedTo(QSize(0, 0));
 }
 
 QRect firstPlacement(const QRect &available, const QMargins &frame, const WindowDesign &design)
@@ -137,16 +76,26 @@ QRect firstPlacement(const QRect &available, const QMargins &frame, const Window
     return QRect(across.start, down.start, across.extent, down.extent);
 }
 
+std::optional<QRect> placementToCorrect(const PlacedWindow &window, const WindowDesign &design)
+{
+    const bool asPlaced = window.geometry == window.placedAt;
+    const bool withinReach = QRegion(window.geometry.marginsAdded(window.frame)).subtracted(window.freeArea).isEmpty();
+    if (!asPlaced && withinReach)
+        return std::nullopt;
+    const QRect placement = firstPlacement(window.available, window.frame, design);
+    if (placement == window.geometry)
+        return std::nullopt;
+    return placement;
+}
+
 void placeOnScreen(QWidget &window, const WindowDesign &design)
 {
     window.winId(); // the frame is known, if at all, once the native window exists
-    const QScreen *screen = window.screen();
-    if (!screen) {
+    if (!window.screen()) {
         window.resize(design.size);
         return;
     }
     new ScreenFit(window, design);
-    window.setGeometry(firstPlacement(screen->availableGeometry(), reportedFrame(window), design));
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <optional>
@@ -22,10 +23,21 @@ struct WindowDesign {
     std::optional<int> scrollBar = std::nullopt;
 };
 
+// The frame a window is placed with while the window manager has not yet
+// told its real one: as large as common window managers draw, so that the
+// window never asks for more than the area holds. Some window managers keep
+// the size first asked for as the one to restore a maximised window to, and
+// maximise a window that asks for the whole area.
+inline const QMargins kFrameWhileUnknown(8, 40, 8, 8);
+
 // The smallest the window's own area may be made: the design's minimum,
 // bounded for a scrolling window by what the available area leaves inside
-// the frame.
-QSize minimumWithin(const QRect &available, const QMargins &frame, const WindowDesign &design);
+// the frame. At a scale of other than one device pixel per pixel the sizes
+// given are rounded from device pixels, the area's up and the frame's down
+// by up to half a pixel each; a minimum bounded by the area is rounded down
+// by as much, so that in device pixels too it never exceeds the area.
+QSize minimumWithin(const QRect &available, const QMargins &frame, const WindowDesign &design,
+                    qreal devicePixelRatio = 1.0);
 
 // Where a window first appears, as the rectangle of its own area. The framed
 // window is centred in the available area of its screen, at its design size
@@ -38,12 +50,26 @@ QSize minimumWithin(const QRect &available, const QMargins &frame, const WindowD
 // corner.
 QRect firstPlacement(const QRect &available, const QMargins &frame, const WindowDesign &design);
 
+// A shown window and what surrounds it, when its real frame becomes known or
+// its screen or the screens' free area change.
+struct PlacedWindow {
+    QRect available;  // of the window's screen
+    QRegion freeArea; // of all screens together
+    QMargins frame;
+    QRect geometry; // its own area, or where it returns to from maximised
+    QRect placedAt; // where the program last put it
+};
+
+// Where such a window's own area must go; nothing where it stays. A window
+// the writer has not moved or resized since the program put it is placed
+// again as at first, with the frame and the area as they are now. Any other
+// stays where the writer or the window manager put it while its whole frame
+// lies within the free area, and is otherwise placed as at first.
+std::optional<QRect> placementToCorrect(const PlacedWindow &window, const WindowDesign &design);
+
 // Gives a window that has not been shown yet its first size and place, on
-// the screen it opens on, and keeps the minimum of a scrolling window within
-// the available area of its screen while the window lives. Many window
-// managers frame a window only once it is mapped: until then the frame is
-// the one the window system reports, if any, and once the real frame is
-// known a window whose frame then reaches outside the area is placed again.
+// the screen it opens on, and keeps it fitted to the screens while it lives
+// (see ScreenFit).
 void placeOnScreen(QWidget &window, const WindowDesign &design);
 
 } // namespace platform

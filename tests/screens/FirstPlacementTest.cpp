@@ -5,6 +5,9 @@
 #include "info_windows/winLicense.h"
 #include "main_window/winMain.h"
 
+#include "platform/ui/ScreenFit.h"
+
+#include "PlacedFrame.h"
 #include "QtPrinters.h"
 
 #include <QAbstractScrollArea>
@@ -43,8 +46,10 @@ const Screen kScreens[] = {
     {"1280x720", {kAsLargeAsFits, kAsLargeAsFits}, true, true, true},
     {"1024x600", {kAsLargeAsFits, kAsLargeAsFits}, true, true, true},
     {"1366x768@125%", {kAsLargeAsFits, kAsLargeAsFits}, true, true, true},
+    {"1366x768@150%", {kAsLargeAsFits, kAsLargeAsFits}, true, true, false},
     {"1366x768@200%", {kAsLargeAsFits, kAsLargeAsFits}, true, true, false},
     {"1280x720-bottom-panel", {kAsLargeAsFits, kAsLargeAsFits}, true, true, true},
+    {"1024x600-late-frame", {kAsLargeAsFits, kAsLargeAsFits}, true, true, false},
 };
 
 const Screen *screenUnderTest()
@@ -85,7 +90,7 @@ TEST_F(FirstPlacement, MainWindowOpensInsideTheScreenAsLargeAsDesignedOrAsFits)
     showAndWait(window);
 
     const QRect frame = window.frameGeometry();
-    const QSize frameExtra = frame.size() - window.size();
+    const QSize frameExtra = placedFrameSize(window);
     const int menuBar = window.menuBar()->height();
     const auto &area = *static_cast<QAbstractScrollArea *>(window.centralWidget());
     QSize expected = screen->mainWindowContent;
@@ -100,6 +105,77 @@ TEST_F(FirstPlacement, MainWindowOpensInsideTheScreenAsLargeAsDesignedOrAsFits)
     EXPECT_TRUE(available().contains(frame)) << testing::PrintToString(frame);
     EXPECT_EQ(area.horizontalScrollBar()->isVisible(), screen->scrollsAcross);
     EXPECT_EQ(area.verticalScrollBar()->isVisible(), screen->scrollsDown);
+}
+
+void maximise(QWidget &window)
+{
+    window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
+}
+
+void restore(QWidget &window)
+{
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
+}
+
+// The frames xfwm4 draws around a window and around a maximised one.
+const QMargins kXfwmFrame(5, 29, 5, 5);
+const QMargins kXfwmMaximisedFrame(0, 24, 0, 0);
+
+// Under a window manager that frames the window only once it is mapped, and
+// keeps the size to restore a maximised window to: until the frame is known
+// the main window leaves room for one; once the window manager tells it,
+// the window is placed again with it, as large as fits, and comes back so
+// from maximised, whether it was maximised before the frame was told or
+// after.
+TEST_F(FirstPlacement, MainWindowTakesItsRealFrameOnceTold)
+{
+    const struct {
+        const char *what;
+        bool maximisedBefore;
+        bool maximisedAfter;
+    } cases[] = {
+        {"frame told while shown", false, false},
+        {"maximised before the frame was told, then restored", true, false},
+        {"frame told, then maximised and restored", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        winMain window;
+        showAndWait(window);
+        if (window.frameGeometry() != window.geometry())
+            GTEST_SKIP() << "this screen's window system reports the frame before the window is mapped";
+        EXPECT_TRUE(available().contains(window.geometry().marginsAdded(kXfwmFrame)))
+            << "no room left for a frame: " << testing::PrintToString(window.geometry());
+        auto *fit = window.findChild<platform::ScreenFit *>();
+        ASSERT_NE(fit, nullptr);
+
+        // What the window system reports once the window manager has framed
+        // the mapped window, as it is then.
+        if (c.maximisedBefore) {
+            maximise(window);
+            fit->frameReported(kXfwmMaximisedFrame);
+            restore(window);
+        }
+        fit->frameReported(kXfwmFrame);
+        if (c.maximisedAfter) {
+            maximise(window);
+            fit->frameReported(kXfwmMaximisedFrame);
+            restore(window);
+        }
+
+        const QRect framed = window.geometry().marginsAdded(kXfwmFrame);
+        EXPECT_TRUE(available().contains(framed)) << testing::PrintToString(framed);
+        const QSize framedDesign = winMain::kDesignSize + QSize(0, window.menuBar()->height())
+                                   + QSize(kXfwmFrame.left() + kXfwmFrame.right(), kXfwmFrame.top() + kXfwmFrame.bottom());
+        if (framedDesign.width() > available().width()) {
+            EXPECT_EQ(framed.width(), available().width()) << "as wide as fits";
+        }
+        if (framedDesign.height() > available().height()) {
+            EXPECT_EQ(framed.height(), available().height()) << "as tall as fits";
+        }
+    }
 }
 
 TEST_F(FirstPlacement, InformationWindowsOpenInsideTheScreenAtTheirDesignSize)
@@ -119,13 +195,18 @@ TEST_F(FirstPlacement, InformationWindowsOpenInsideTheScreenAtTheirDesignSize)
         return;
     }
     // The licence shrinks to the screen; the About window keeps its fixed
-    // size, with its title bar at the top where it can be reached.
-    const QSize licenseFrame = license->frameGeometry().size() - license->size();
+    // size, inside the screen where it fits and otherwise with its title bar
+    // at the top where it can be reached.
+    const QSize licenseFrame = placedFrameSize(*license);
     EXPECT_EQ(license->size(), QSize(licenseDesign.width(), available().height() - licenseFrame.height()));
     EXPECT_TRUE(available().contains(license->frameGeometry())) << testing::PrintToString(license->frameGeometry());
     EXPECT_EQ(about.size(), aboutSize);
     const QRect aboutFrame = about.frameGeometry();
-    EXPECT_EQ(aboutFrame.top(), available().top());
+    if (aboutFrame.height() > available().height()) {
+        EXPECT_EQ(aboutFrame.top(), available().top());
+    } else {
+        EXPECT_TRUE(available().contains(aboutFrame)) << testing::PrintToString(aboutFrame);
+    }
     EXPECT_TRUE(aboutFrame.left() >= available().left() && aboutFrame.right() <= available().right())
         << testing::PrintToString(aboutFrame);
 }

@@ -5,22 +5,29 @@
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
+#include "platform/ui/DesktopPopupMenu.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "workflow/LyricsAssembly.h"
+#include "workflow/WorkspaceSetup.h"
 
+#include "PlacedFrame.h"
 #include "QtPrinters.h"
 #include "ShownPart.h"
+#include "Wheel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <optional>
 #include <vector>
 
@@ -53,12 +60,17 @@ const WindowSize kWindowSizes[] = {
     {"1366x768@125%", "as placed", Sizing::AsPlaced, {}},
     {"1366x768@125%", "maximised", Sizing::Maximised, {}},
     {"1366x768@125%", "at its minimum", Sizing::Minimum, {}},
+    {"1366x768@150%", "as placed", Sizing::AsPlaced, {}},
+    {"1366x768@150%", "maximised", Sizing::Maximised, {}},
+    {"1366x768@150%", "at its minimum", Sizing::Minimum, {}},
     {"1366x768@200%", "as placed", Sizing::AsPlaced, {}},
     {"1366x768@200%", "maximised", Sizing::Maximised, {}},
     {"1366x768@200%", "at its minimum", Sizing::Minimum, {}},
     {"1280x720-bottom-panel", "as placed", Sizing::AsPlaced, {}},
     {"1280x720-bottom-panel", "maximised", Sizing::Maximised, {}},
     {"1280x720-bottom-panel", "at its minimum", Sizing::Minimum, {}},
+    {"1024x600-late-frame", "as placed", Sizing::AsPlaced, {}},
+    {"1024x600-late-frame", "at its minimum", Sizing::Minimum, {}},
 };
 
 std::vector<WindowSize> sizesOnThisScreen()
@@ -74,6 +86,20 @@ std::vector<WindowSize> sizesOnThisScreen()
 QRect available()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The frame the offscreen platform draws, in device pixels on each side.
+constexpr int kOffscreenFrame = 2;
+
+// The test screen's size in device pixels, which the name of a scaled one
+// starts with.
+QSize screenInDevicePixels()
+{
+    const QScreen &screen = *QGuiApplication::primaryScreen();
+    if (screen.devicePixelRatio() == 1.0)
+        return screen.size();
+    const QStringList size = screen.name().section(u'@', 0, 0).split(u'x');
+    return QSize(size.at(0).toInt(), size.at(1).toInt());
 }
 
 bool isSeparator(const QWidget &control)
@@ -116,12 +142,29 @@ public:
     }
 
     // The minimum below the menu bar is the design's, but never more than
-    // the screen leaves inside the frame.
+    // the screen leaves inside the frame, in device pixels too: at a
+    // fractional scale it is rounded down.
     void expectTheDesignedMinimumWhereItFits()
     {
-        const QSize frame = window.frameGeometry().size() - window.size();
-        const QSize room = available().size() - frame - QSize(0, window.menuBar()->height());
-        EXPECT_EQ(window.centralWidget()->size(), winMain::kMinimumSize.boundedTo(room));
+        const QSize room = available().size() - placedFrameSize(window) - QSize(0, window.menuBar()->height());
+        const QSize minimum = window.centralWidget()->size();
+        const QSize designed = winMain::kMinimumSize;
+        for (const auto &[got, design, fits] : {std::tuple{minimum.width(), designed.width(), room.width()},
+                                                std::tuple{minimum.height(), designed.height(), room.height()}}) {
+            if (design <= fits) {
+                EXPECT_EQ(got, design);
+            } else {
+                // Rounded down by at most what the rounding of the room can take.
+                EXPECT_LE(got, fits);
+                EXPECT_GE(got, fits - 3);
+            }
+        }
+
+        const qreal ratio = window.devicePixelRatio();
+        const QSize framedMinimum = window.minimumSize() * ratio + QSize(2, 2) * kOffscreenFrame;
+        const QSize screen = screenInDevicePixels();
+        EXPECT_LE(framedMinimum.width(), screen.width());
+        EXPECT_LE(framedMinimum.height(), screen.height());
     }
 
     // The controls, on the widget that holds them all.
@@ -383,6 +426,122 @@ TEST_F(ReachableControls, ClicksLeaveTheContentWhereItIs)
     }
     if (cutSizes == 0)
         GTEST_SKIP() << "every size of the window on this screen shows the lyrics whole";
+}
+
+QScrollArea &contentArea(winMain &window)
+{
+    return *static_cast<QScrollArea *>(window.centralWidget());
+}
+
+// The window as the Opening set-up leaves it, the lists full enough to scroll.
+void fillControls(winMain &window)
+{
+    workflow::ConfigureSelectors(window);
+    for (platform::DesktopPopupMenu *popup : {window.popGenre(), window.popMood(), window.popPerspective()})
+        popup->SetSelectedRowIndex(2);
+    for (platform::DesktopListBox *list : {window.lstSections(), window.lstSuggestions()}) {
+        for (int row = 0; row < 60; ++row)
+            list->AddRow(QStringList(list->ColumnCount(), QStringLiteral("row %1").arg(row)));
+    }
+    QCoreApplication::processEvents(); // the lists lay out their rows
+    for (platform::DesktopListBox *list : {window.lstSections(), window.lstSuggestions()}) {
+        // Halfway, so that the list could scroll either way.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    }
+}
+
+// What the wheel changes of a control in the content: a pop-up's selected
+// row, a list's scroll position.
+struct WheelTaker {
+    const char *name;
+    std::function<QWidget *(winMain &)> control;
+    std::function<int(winMain &)> value;
+};
+
+const WheelTaker kWheelTakers[] = {
+    {"popGenre", [](winMain &w) { return w.popGenre(); }, [](winMain &w) { return w.popGenre()->SelectedRowIndex(); }},
+    {"popMood", [](winMain &w) { return w.popMood(); }, [](winMain &w) { return w.popMood()->SelectedRowIndex(); }},
+    {"popPerspective", [](winMain &w) { return w.popPerspective(); },
+     [](winMain &w) { return w.popPerspective()->SelectedRowIndex(); }},
+    {"lstSections", [](winMain &w) { return w.lstSections(); },
+     [](winMain &w) { return w.lstSections()->verticalScrollBar()->value(); }},
+    {"lstSuggestions", [](winMain &w) { return w.lstSuggestions(); },
+     [](winMain &w) { return w.lstSuggestions()->verticalScrollBar()->value(); }},
+};
+
+// Where the content scrolls, a pop-up menu or list that the writer has not
+// clicked into lets the wheel scroll the content; once clicked into, it
+// takes the wheel as it always has.
+TEST_F(ReachableControls, TheWheelChangesOnlyAControlClickedInto)
+{
+    for (const WindowSize &size : sizes) {
+        SCOPED_TRACE(size.what);
+        for (const WheelTaker &taker : kWheelTakers) {
+            SCOPED_TRACE(taker.name);
+            for (const bool clickedInto : {false, true}) {
+                SCOPED_TRACE(clickedInto ? "clicked into" : "not clicked into");
+                SizedWindow sized(size);
+                winMain &window = sized.window;
+                fillControls(window);
+                QWidget &control = *taker.control(window);
+                const QScrollBar &contentBar = *contentArea(window).verticalScrollBar();
+                const bool contentScrolls = contentBar.maximum() > 0
+                                            || contentArea(window).horizontalScrollBar()->maximum() > 0;
+                if (!contentScrolls && !clickedInto)
+                    continue; // nothing slides under the pointer
+                scrollIntoView(control);
+                if (clickedInto)
+                    control.setFocus(Qt::MouseFocusReason);
+                const int notches = contentBar.value() < contentBar.maximum() ? 1 : -1;
+                const int value = taker.value(window);
+                const int contentAt = contentBar.value();
+
+                turnWheel(window, control.mapTo(&window, shownPart(control).center()), notches);
+
+                if (clickedInto) {
+                    EXPECT_NE(taker.value(window), value);
+                    EXPECT_EQ(contentBar.value(), contentAt);
+                } else {
+                    EXPECT_EQ(taker.value(window), value);
+                    EXPECT_EQ(contentBar.value() != contentAt, contentBar.maximum() > 0);
+                }
+            }
+        }
+    }
+}
+
+// The writer scrolls down the brief's column with the pointer held still:
+// the pop-up menus slide under it and keep their rows, and the content
+// scrolls as far as the notches take it.
+TEST_F(ReachableControls, TheWheelScrollsPastTheBriefsPopUpMenus)
+{
+    const struct {
+        const char *screen;
+        QPoint at; // in the window
+        int notches;
+    } walks[] = {
+        {"1024x600", {150, 100}, 10},
+        {"1366x768@125%", {300, 80}, 15},
+        {"1366x768@150%", {150, 100}, 15},
+    };
+    int walked = 0;
+    for (const auto &walk : walks) {
+        if (QGuiApplication::primaryScreen()->name() != QLatin1String(walk.screen))
+            continue;
+        ++walked;
+        const WindowSize asPlaced{walk.screen, "as placed", Sizing::AsPlaced, {}};
+        SizedWindow sized(asPlaced);
+        winMain &window = sized.window;
+        fillControls(window);
+        turnWheel(window, walk.at, walk.notches);
+
+        for (platform::DesktopPopupMenu *popup : {window.popGenre(), window.popMood(), window.popPerspective()})
+            EXPECT_EQ(popup->SelectedRowIndex(), 2) << popup->objectName().toStdString();
+        const QScrollBar &bar = *contentArea(window).verticalScrollBar();
+        EXPECT_EQ(bar.value(), std::min(bar.maximum(), walk.notches * QApplication::wheelScrollLines() * bar.singleStep()));
+    }
+    if (walked == 0)
+        GTEST_SKIP() << "no walk on this screen";
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QScreen *screenNamed(const char *name)
@@ -24,7 +26,7 @@ QScreen *screenNamed(const char *name)
 }
 
 // The minimum that a large screen allows gives way on a smaller one the
-// window is moved to, and comes back when it returns.
+// window is moved to, and comes back when it returns, with the window.
 TEST(ScreenChange, MinimumFollowsTheScreenTheWindowIsOn)
 {
     QScreen *desktop = screenNamed("desktop");
@@ -42,11 +44,61 @@ TEST(ScreenChange, MinimumFollowsTheScreenTheWindowIsOn)
     ASSERT_EQ(window.screen(), laptop);
     const QSize frame = window.frameGeometry().size() - window.size();
     const QSize room = laptop->availableGeometry().size() - frame;
-    EXPECT_EQ(window.minimumSize(), designed.boundedTo(room));
-    EXPECT_NE(window.minimumSize(), designed) << "the laptop's screen is smaller than the minimum";
+    EXPECT_EQ(window.minimumWidth(), designed.width()) << "the laptop's screen is wide enough";
+    // Rounded down at the laptop's scale.
+    EXPECT_LE(window.minimumHeight(), room.height());
+    EXPECT_GE(window.minimumHeight(), room.height() - 3);
 
     window.windowHandle()->setScreen(desktop);
     EXPECT_EQ(window.minimumSize(), designed);
+    // Never resized by the writer, the window is placed again as at first,
+    // though the larger minimum has resized it on the way.
+    EXPECT_EQ(window.centralWidget()->size(), winMain::kDesignSize);
+    EXPECT_TRUE(desktop->availableGeometry().contains(window.frameGeometry()));
+}
+
+// A window on a screen it does not fit, or left partly past the free area
+// of the screens, comes within the free area of the screen it is now on, as
+// at first placement: whether the writer had moved it or not, and when it
+// comes back from maximised.
+TEST(ScreenChange, WindowMovedToASmallerScreenComesWithinItsFreeArea)
+{
+    QScreen *desktop = screenNamed("desktop");
+    QScreen *laptop = screenNamed("laptop");
+    ASSERT_TRUE(desktop && laptop) << "the two test screens are missing";
+    const struct {
+        const char *what;
+        std::optional<QPoint> movedByTheWriter;
+        bool maximised;
+    } cases[] = {
+        {"where the program placed it", std::nullopt, false},
+        {"moved by the writer to the laptop's top-left corner", laptop->geometry().topLeft() + QPoint(30, 40), false},
+        {"maximised, then restored on the laptop", std::nullopt, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        winMain window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (c.movedByTheWriter)
+            window.move(*c.movedByTheWriter);
+
+        if (c.maximised) {
+            window.showMaximized();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
+        }
+
+        window.windowHandle()->setScreen(laptop);
+        if (c.maximised) {
+            window.showNormal();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
+        }
+
+        ASSERT_EQ(window.screen(), laptop);
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(laptop->availableGeometry().contains(frame)) << testing::PrintToString(frame);
+        EXPECT_EQ(frame.height(), laptop->availableGeometry().height()) << "as tall as fits";
+    }
 }
 
 } // namespace

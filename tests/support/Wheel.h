@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QApplication>
+#include <QPoint>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <cstdlib>
+
+// Wheel notches as the window system sends them to whatever lies under the
+// pointer at that point of the window: down for positive counts.
+inline void turnWheel(QWidget &window, QPoint at, int notches)
+{
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWidget *hit = window.childAt(at);
+        if (!hit)
+            hit = &window;
+        const QPoint local = hit->mapFrom(&window, at);
+        QWheelEvent wheel(local, hit->mapToGlobal(local), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Only a spontaneous event is passed on to the parent that takes it.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(hit, &wheel);
+    }
+}
