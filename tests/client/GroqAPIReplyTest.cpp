@@ -1,3 +1,4 @@
+#include "AddressSanitizer.h"
 #include "DeepReply.h"
 #include "GroqServerFixture.h"
 
@@ -259,7 +260,12 @@ TEST_P(LargeReplyTest, IsReadPromptly)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().signal, kResponse);
     EXPECT_EQ(events.front().payload, QStringLiteral(R"([{"role":"user","content":"Hi"},)") + reply.message + u']');
-    EXPECT_LT(elapsed, kPromptly) << "read in " << elapsed.count() << " ms";
+    // AddressSanitizer makes the reading over ten times slower (up to 24 s
+    // with every core busy), so there the time is not held to what a writer
+    // waits for.
+    if (!kBuiltWithAddressSanitizer) {
+        EXPECT_LT(elapsed, kPromptly) << "read in " << elapsed.count() << " ms";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -162,7 +162,7 @@ struct RedirectCase {
     const char *name;
     int status;
     // Each a Location header, "{here}" and "{elsewhere}" standing for the
-    // two servers.
+    // two servers and "{port}" for the port of the first.
     QStringList locations;
     // The method the request goes to "/again" with; empty when the
     // redirect arrives as the reply itself.
@@ -182,6 +182,7 @@ TEST_P(RedirectTest, IsFollowedOnlyWithinTheOrigin)
     for (QString location : redirect.locations) {
         location.replace(QStringLiteral("{here}"), server.url({}));
         location.replace(QStringLiteral("{elsewhere}"), elsewhere.url({}));
+        location.replace(QStringLiteral("{port}"), QString::number(server.port()));
         reply.headers.append({"Location", location.toUtf8()});
     }
     server.enqueue(reply);
@@ -220,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"MultipleChoicesHere", 300, {"{here}/again"}, {}},
         RedirectCase{"FoundElsewhere", 302, {"{elsewhere}/again"}, {}},
         RedirectCase{"NetworkPathElsewhere", 307, {"//127.0.0.1:1/again"}, {}},
+        // The same server under another name is another origin all the same.
+        RedirectCase{"SamePortUnderAnotherName", 307, {"https://localhost:{port}/again"}, {}},
+        RedirectCase{"SamePortUnderAnotherNameWithGet", 303, {"https://localhost:{port}/again"}, {}},
         // curl goes where the first one points.
         RedirectCase{"TwoLocationsElsewhereFirst", 307, {"{elsewhere}/again", "{here}/again"}, {}},
         RedirectCase{"TwoLocationsHereFirst", 307, {"{here}/again", "{elsewhere}/again"}, "POST"},

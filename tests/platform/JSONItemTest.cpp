@@ -3,8 +3,7 @@
 #include "AddressSanitizer.h"
 #include "DeepReply.h"
 #include "QtPrinters.h"
-
-#include <QElapsedTimer>
+#include "TimedInChild.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <optional>
 
 using platform::JSONItem;
 using namespace std::chrono_literals;
@@ -222,17 +222,39 @@ void PrintTo(const TextShape &shape, std::ostream *out)
     *out << shape.name;
 }
 
-// The shortest of `runs` readings of `text`, or the first within `enough`.
-std::chrono::nanoseconds fastestParse(const QString &text, int runs, std::chrono::nanoseconds enough = 0ns)
+// How long on the clock a reading held to a bound may run: this many times
+// the bound, which is processor time, and which no busy machine stretches a
+// reading within it to. A reading that grows with the square of the text, or
+// with its depth, runs for minutes.
+constexpr int kPatienceOverBound = 10;
+// How long on the clock a reading that sets a bound may run: a few seconds
+// at most, even under AddressSanitizer with every core busy.
+constexpr std::chrono::milliseconds kControlPatience = 60s;
+// No noise of the machine doubles the processor time of a reading: one that
+// takes this many times its bound is not read again.
+constexpr int kFarOver = 2;
+
+// The processor time of the shortest of `runs` readings of `text`, or of the
+// first within `bound`; none when a reading fails or runs for longer than
+// `patience` on the clock.
+std::optional<std::chrono::nanoseconds> fastestParse(const QString &text, int runs, std::chrono::milliseconds patience,
+                                                     std::chrono::nanoseconds bound = 0ns)
 {
-    auto fastest = std::chrono::nanoseconds::max();
-    for (int run = 0; run < runs && fastest > enough; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        const JSONItem item = JSONItem::Parse(text);
-        fastest = std::min(fastest, std::chrono::nanoseconds(clock.nsecsElapsed()));
+    std::optional<std::chrono::nanoseconds> fastest;
+    for (int run = 0; run < runs; ++run) {
+        const auto time = processorTimeInChild([&] { JSONItem::Parse(text); }, patience);
+        if (!time)
+            return std::nullopt;
+        fastest = std::min(fastest.value_or(*time), *time);
+        if (*fastest <= bound || (bound > 0ns && *time > kFarOver * bound))
+            break;
     }
     return fastest;
+}
+
+long long microseconds(std::chrono::nanoseconds time)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(time).count();
 }
 
 class ParseTimeTest : public ::testing::TestWithParam<TextShape> {};
@@ -240,21 +262,27 @@ class ParseTimeTest : public ::testing::TestWithParam<TextShape> {};
 // A text four times as long may take four times as long to read, with room
 // for the machine's noise; a reading that grew with the square of the text
 // would take sixteen times as long. Readings too quick to tell are let be.
+// The long text's patience is held to the least bound, which a reading that
+// grew with the square of the text cannot raise through the short one.
 TEST_P(ParseTimeTest, GrowsInProportionToTheText)
 {
     constexpr qsizetype kShortText = 256 * 1024;
     constexpr double kMaxGrowth = 8;
-    constexpr auto kTooQuickToTell = 1s;
+    constexpr std::chrono::milliseconds kTooQuickToTell = 1s;
+    constexpr auto kPatience = kPatienceOverBound * kTooQuickToTell;
     const TextShape &shape = GetParam();
     const QString shortText = shape.text(kShortText);
     const QString longText = shape.text(4 * kShortText);
 
-    const auto shortTime = fastestParse(shortText, 3);
-    const auto bound = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxGrowth * shortTime),
+    const auto shortTime = fastestParse(shortText, 3, kControlPatience);
+    ASSERT_TRUE(shortTime) << "the short text was not read within " << kControlPatience.count() << " ms";
+    const auto bound = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxGrowth * *shortTime),
                                 std::chrono::nanoseconds(kTooQuickToTell));
-    const auto longTime = fastestParse(longText, 5, bound);
-    EXPECT_LE(longTime, bound) << "short text read in " << shortTime.count() / 1000 << " µs, four times as long in "
-                               << longTime.count() / 1000 << " µs";
+    const auto longTime = fastestParse(longText, 5, kPatience, bound);
+    ASSERT_TRUE(longTime) << "short text read in " << microseconds(*shortTime) << " µs, four times as long not within "
+                          << kPatience.count() << " ms";
+    EXPECT_LE(*longTime, bound) << "short text read in " << microseconds(*shortTime) << " µs, four times as long in "
+                                << microseconds(*longTime) << " µs";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,7 +312,8 @@ void PrintTo(const DepthCase &depth, std::ostream *out)
 }
 
 // AddressSanitizer makes every reading several times slower, so there the
-// time itself is not held to what a writer waits for.
+// time itself is not held to what a writer waits for: a bound of processor
+// time, well over what a reading takes with every core busy.
 constexpr bool kTimesAsShipped = !kBuiltWithAddressSanitizer;
 
 class DeepReplyTimeTest : public ::testing::TestWithParam<DepthCase> {};
@@ -293,19 +322,23 @@ TEST_P(DeepReplyTimeTest, TakesAboutAsLongAsAFlatReplyOfItsSize)
 {
     constexpr qsizetype kSize = 4 * 1024 * 1024 - 3;
     constexpr double kMaxSlowdown = 3;
-    constexpr auto kMaxTime = 1s;
+    constexpr auto kMaxTime = 2s;
     const DepthCase &shape = GetParam();
     const QString flat = QString::fromUtf8(deepReply(kSize, 0, 0));
     const QString deep = QString::fromUtf8(deepReply(kSize, shape.depth, shape.smallMembers));
     ASSERT_NEAR(deep.size(), flat.size(), 8);
 
-    const auto flatTime = fastestParse(flat, 3);
-    auto bound = std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxSlowdown * flatTime);
+    const auto flatTime = fastestParse(flat, 3, kControlPatience);
+    ASSERT_TRUE(flatTime) << "the flat reply was not read within " << kControlPatience.count() << " ms";
+    auto bound = std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxSlowdown * *flatTime);
     if (kTimesAsShipped)
         bound = std::min(bound, std::chrono::nanoseconds(kMaxTime));
-    const auto deepTime = fastestParse(deep, 3, bound);
-    EXPECT_LE(deepTime, bound) << "flat reply read in " << flatTime.count() / 1000 << " µs, deep one in "
-                               << deepTime.count() / 1000 << " µs";
+    const auto patience = std::chrono::ceil<std::chrono::milliseconds>(kPatienceOverBound * bound);
+    const auto deepTime = fastestParse(deep, 3, patience, bound);
+    ASSERT_TRUE(deepTime) << "flat reply read in " << microseconds(*flatTime) << " µs, deep one not within "
+                          << patience.count() << " ms";
+    EXPECT_LE(*deepTime, bound) << "flat reply read in " << microseconds(*flatTime) << " µs, deep one in "
+                                << microseconds(*deepTime) << " µs";
 }
 
 INSTANTIATE_TEST_SUITE_P(JSONItem, DeepReplyTimeTest,

@@ -23,6 +23,11 @@ using platform::URLConnection;
 const QString kHangingUrl = QStringLiteral("https://%1/").arg(QLatin1String(hanging_lookup::kHost));
 // Long enough for a drop that waits for the lookup to show as one.
 const int kPatienceMs = static_cast<int>(std::chrono::milliseconds(2 * hanging_lookup::kLongestHang).count());
+// The longest a drop may hold the window or the program's end: a drop that
+// waited for the lookup would hold it for the whole hang, while one that
+// leaves the lookup behind takes some milliseconds, tens on a machine whose
+// every core is busy.
+constexpr std::chrono::milliseconds kMostHeld = hanging_lookup::kLongestHang / 5;
 
 // The longest the event loop went without a turn, seen by a timer that
 // wants one every 10 ms.
@@ -91,7 +96,7 @@ TEST_P(SlowLookupTest, DroppingTheRequestNeverWaitsForTheLookup)
 
     GetParam().drop(connection);
 
-    EXPECT_LT(meter.longestMs(), 100);
+    EXPECT_LT(meter.longestMs(), kMostHeld.count());
     EXPECT_EQ(errors, GetParam().error.isEmpty() ? QStringList() : QStringList{GetParam().error});
 }
 
@@ -128,7 +133,7 @@ TEST(SlowLookup, AProgramEndsAtOnceWhenItsLastConnectionGoes)
 
     ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(kPatienceMs));
 
-    EXPECT_LT(leaving.elapsed(), 1000);
+    EXPECT_LT(leaving.elapsed(), kMostHeld.count());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }

@@ -35,6 +35,10 @@ namespace {
 
 enum class Sizing { AsPlaced, Maximised, Minimum, Given };
 
+// How long a step may take to bring the caret into view: well over what it
+// takes under AddressSanitizer with every core busy (a fifth of a second).
+constexpr int kCaretPatienceMs = 2000;
+
 struct WindowSize {
     const char *screen;
     const char *what;
@@ -339,7 +343,7 @@ TEST_F(ReachableControls, TheCaretOfTheLyricsStaysInView)
             for (size_t i = 0; i < c.steps.size(); ++i) {
                 const QPoint before = content.pos();
                 c.steps[i](window);
-                if (!QTest::qWaitFor([&] { return caretShown(lyrics); }, 1000)) {
+                if (!QTest::qWaitFor([&] { return caretShown(lyrics); }, kCaretPatienceMs)) {
                     ADD_FAILURE() << "after step " << i + 1 << " the caret "
                                   << testing::PrintToString(lyrics.cursorRect()) << " is not in the part shown "
                                   << testing::PrintToString(shownPart(*lyrics.viewport()));
@@ -409,7 +413,7 @@ TEST_F(ReachableControls, ClicksLeaveTheContentWhereItIs)
         EXPECT_EQ(content.geometry(), before);
 
         QTest::keyClick(&lyrics, Qt::Key_Right);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return caretShown(lyrics); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return caretShown(lyrics); }, kCaretPatienceMs));
 
         workflow::LyricsAssembly assembly(window);
         platform::DesktopListBox &suggestions = *window.lstSuggestions();

@@ -25,7 +25,7 @@ struct KeyPair {
 
 struct TestCertificates {
     QSslCertificate authority;
-    KeyPair issued;     // for 127.0.0.1, issued by the authority
+    KeyPair issued;     // for 127.0.0.1 and localhost, issued by the authority
     KeyPair selfSigned; // for 127.0.0.1, trusted by nobody
 };
 
@@ -78,7 +78,7 @@ TestCertificates makeTestCertificates()
     QFile extensions(dir + QStringLiteral("/server.ext"));
     if (!extensions.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the certificate extensions");
-    extensions.write("subjectAltName=IP:127.0.0.1\n"
+    extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n"
                      "basicConstraints=CA:FALSE\n"
                      "keyUsage=critical,digitalSignature\n"
                      "extendedKeyUsage=serverAuth\n");

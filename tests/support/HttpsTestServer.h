@@ -21,9 +21,10 @@ class URLConnection;
 
 // A local HTTPS server for tests. It listens on 127.0.0.1 on a free port,
 // records every request it receives and answers each with the next canned
-// reply, in order. Its certificate is issued by a test authority made for
-// the test run, which a connection trusts through trustTestCA(); with
-// Certificate::SelfSigned no client trusts it.
+// reply, in order. Its certificate, for 127.0.0.1 and for localhost, is
+// issued by a test authority made for the test run, which a connection
+// trusts through trustTestCA(); with Certificate::SelfSigned no client
+// trusts it.
 //
 //     HttpsTestServer server;
 //     server.enqueue(HttpsTestServer::Reply::json(200, R"({"object":"list","data":[]})"));
