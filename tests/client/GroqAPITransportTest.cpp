@@ -37,6 +37,13 @@ private:
     qint64 m_longest = 0;
 };
 
+// What a proxy receives when it is asked for a tunnel to the server, and
+// nothing else.
+std::vector<QByteArray> onlyATunnelTo(const HttpsTestServer &server)
+{
+    return {"CONNECT 127.0.0.1:" + QByteArray::number(server.port()) + " HTTP/1.1"};
+}
+
 const QByteArray kProxyRefusal = "HTTP/1.1 407 Proxy Authentication Required\r\n"
                                  "Proxy-Authenticate: Basic realm=\"proxy\"\r\n";
 
@@ -73,8 +80,7 @@ TEST_P(HostileProxyTest, EndsAtOnceWithOneEventNamingTheProxy)
     EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(timeout).count());
     EXPECT_LT(stalls.longest(), 1s) << "the event loop stalled " << stalls.longest().count() << " ms";
     expectOneFailureStartingWith(GetParam().reasonStart.arg(proxy.port()));
-    ASSERT_FALSE(proxy.requestLines().empty());
-    EXPECT_EQ(proxy.requestLines()[0], "CONNECT 127.0.0.1:" + QByteArray::number(server.port()) + " HTTP/1.1");
+    EXPECT_EQ(proxy.requestLines(), onlyATunnelTo(server));
     EXPECT_EQ(server.requests().size(), 1u) << "nothing reached the server through the refused tunnel";
     if (kResidentMemoryShowsWhatIsKept) {
         const qint64 growthKiB = processMemoryKiB() - beforeKiB;

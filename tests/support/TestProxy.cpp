@@ -133,7 +133,8 @@ ProxyEnvironment::ProxyEnvironment(const QString &proxyUrl)
         m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
         qunsetenv(name);
     }
-    qputenv("https_proxy", proxyUrl.toUtf8());
+    if (!proxyUrl.isEmpty())
+        qputenv("https_proxy", proxyUrl.toUtf8());
 }
 
 ProxyEnvironment::~ProxyEnvironment()

@@ -46,10 +46,11 @@ private:
 };
 
 // Sets https_proxy for the lifetime of the object, with no host exempt, and
-// puts the proxy variables back as they were afterwards.
+// puts the proxy variables back as they were afterwards. Without a proxy URL
+// no proxy is used at all.
 class ProxyEnvironment {
 public:
-    explicit ProxyEnvironment(const QString &proxyUrl);
+    explicit ProxyEnvironment(const QString &proxyUrl = {});
     ~ProxyEnvironment();
 
     ProxyEnvironment(const ProxyEnvironment &) = delete;
