@@ -25,8 +25,36 @@ std::optional<QString> unsafeHeaderName(const URLConnection::HeaderList &headers
     return std::nullopt;
 }
 
-// Scheme, host and port of a URL, as curl reads it: the very parser that
-// resolves a redirect's target and then connects to it.
+// A URL as curl reads it: the very parser that resolves a redirect's target
+// and then connects to it.
+class CurlUrl {
+public:
+    CurlUrl(const CurlLibrary &curl, const char *url) : m_curl(curl), m_parsed(curl.url())
+    {
+        m_read = m_parsed && curl.url_set(m_parsed, CURLUPART_URL, url, 0) == CURLUE_OK;
+    }
+    CurlUrl(const CurlUrl &) = delete;
+    CurlUrl &operator=(const CurlUrl &) = delete;
+    ~CurlUrl() { m_curl.url_cleanup(m_parsed); }
+
+    // None when the URL could not be read or lacks the part.
+    std::optional<QByteArray> part(CURLUPart name, unsigned int flags = 0) const
+    {
+        char *text = nullptr;
+        if (!m_read || m_curl.url_get(m_parsed, name, &text, flags) != CURLUE_OK)
+            return std::nullopt;
+        QByteArray value(text);
+        m_curl.free(text);
+        return value;
+    }
+
+private:
+    const CurlLibrary &m_curl;
+    CURLU *m_parsed;
+    bool m_read = false;
+};
+
+// Scheme, host and port of a URL.
 struct Origin {
     QByteArray scheme;
     QByteArray host;
@@ -35,22 +63,13 @@ struct Origin {
 
 std::optional<Origin> originOf(const CurlLibrary &curl, const char *url)
 {
-    CURLU *parsed = curl.url();
-    if (!parsed)
+    const CurlUrl parsed(curl, url);
+    std::optional<QByteArray> scheme = parsed.part(CURLUPART_SCHEME);
+    std::optional<QByteArray> host = parsed.part(CURLUPART_HOST);
+    std::optional<QByteArray> port = parsed.part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || !host || !port)
         return std::nullopt;
-    Origin origin;
-    const auto part = [&](CURLUPart name, QByteArray &value, unsigned int flags) {
-        char *text = nullptr;
-        if (curl.url_get(parsed, name, &text, flags) != CURLUE_OK)
-            return false;
-        value = text;
-        curl.free(text);
-        return true;
-    };
-    const bool read = curl.url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK && part(CURLUPART_SCHEME, origin.scheme, 0)
-        && part(CURLUPART_HOST, origin.host, 0) && part(CURLUPART_PORT, origin.port, CURLU_DEFAULT_PORT);
-    curl.url_cleanup(parsed);
-    return read ? std::optional(origin) : std::nullopt;
+    return Origin{*std::move(scheme), *std::move(host), *std::move(port)};
 }
 
 bool sameOrigin(const CurlLibrary &curl, const char *a, const char *b)
@@ -60,6 +79,14 @@ bool sameOrigin(const CurlLibrary &curl, const char *a, const char *b)
     return first && second && !first->host.isEmpty()
         && first->scheme.compare(second->scheme, Qt::CaseInsensitive) == 0
         && first->host.compare(second->host, Qt::CaseInsensitive) == 0 && first->port == second->port;
+}
+
+// A user name or password in the URL, which curl would send in place of the
+// request's own authorization and the reply's URL would show.
+bool carriesCredentials(const CurlLibrary &curl, const char *url)
+{
+    const CurlUrl parsed(curl, url);
+    return parsed.part(CURLUPART_USER) || parsed.part(CURLUPART_PASSWORD);
 }
 
 bool isFollowedRedirect(long status)
@@ -267,6 +294,7 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
     m_url = QUrl(url);
     m_method = method;
     m_sentContent = std::exchange(m_content, QByteArray());
+    m_sentHeaders = m_headers;
     m_target = m_url.toEncoded();
     m_redirects = 0;
 
@@ -400,7 +428,7 @@ bool URLConnection::setHeaders(Transfer &transfer)
             transfer.headers = longer;
         return longer != nullptr;
     };
-    for (const auto &[name, value] : std::as_const(m_headers)) {
+    for (const auto &[name, value] : std::as_const(m_sentHeaders)) {
         // "Name:" would drop the header; "Name;" sends it with no value.
         if (!add(value.isEmpty() ? name.toUtf8() + ';' : name.toUtf8() + ": " + value.toUtf8()))
             return false;
@@ -587,7 +615,8 @@ void URLConnection::onTransferEnded(int result)
 
 void URLConnection::followRedirect(int status, const char *target)
 {
-    if (!sameOrigin(*CurlLibrary::load(), target, m_url.toEncoded().constData())) {
+    const CurlLibrary &curl = *CurlLibrary::load();
+    if (!sameOrigin(curl, target, m_url.toEncoded().constData()) || carriesCredentials(curl, target)) {
         m_deadline.stop();
         emit ContentReceived(m_url.toString(), status, QString());
         return;
@@ -597,11 +626,15 @@ void URLConnection::followRedirect(int status, const char *target)
         return;
     }
     // As browsers do: a 303 asks for the target with GET, and a POST
-    // redirected by 301 or 302 becomes a GET.
+    // redirected by 301 or 302 becomes a GET. The content's type goes with
+    // the content.
     if ((status == 303 && m_method != QLatin1String("HEAD"))
         || ((status == 301 || status == 302) && m_method == QLatin1String("POST"))) {
         m_method = QStringLiteral("GET");
         m_sentContent.clear();
+        m_sentHeaders.removeIf([](const auto &header) {
+            return header.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
+        });
     }
     m_target = target;
     if (!startTransfer())

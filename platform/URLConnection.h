@@ -34,9 +34,11 @@ struct CurlLibrary;
 // system's policy allows. The server's certificate and host name are always
 // verified. Redirects are not followed unless FollowRedirects is set, and
 // then only 301, 302, 303, 307 and 308, only within the origin (scheme, host
-// and port) of the request, and at most kMaxRedirects in a row: a redirect
-// anywhere else arrives as the redirect reply itself, with its status and
-// without a body; any other 3xx arrives as it is.
+// and port) of the request, never to a target with a user name or password
+// in it, and at most kMaxRedirects in a row: any other redirect arrives as
+// the redirect reply itself, with its status and without a body; any other
+// 3xx arrives as it is. A POST that a redirect turns into a GET loses its
+// content and its "Content-Type" header.
 class URLConnection : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool FollowRedirects READ FollowRedirects WRITE setFollowRedirects)
@@ -127,6 +129,7 @@ private:
     // What goes out now: the request as sent, or as a redirect within the
     // origin asked for it again.
     QString m_method;
+    HeaderList m_sentHeaders;
     QByteArray m_sentContent;
     QByteArray m_target;
     int m_redirects = 0;

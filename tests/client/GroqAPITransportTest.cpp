@@ -168,7 +168,7 @@ struct RedirectCase {
     const char *name;
     int status;
     // Each a Location header, "{here}" and "{elsewhere}" standing for the
-    // two servers.
+    // two servers, "{authority}" for the host and port of this one.
     QStringList locations;
     // The method the request goes to "/again" with; empty when the
     // redirect arrives as the reply itself.
@@ -188,6 +188,7 @@ TEST_P(RedirectTest, IsFollowedOnlyWithinTheOrigin)
     for (QString location : redirect.locations) {
         location.replace(QStringLiteral("{here}"), server.url({}));
         location.replace(QStringLiteral("{elsewhere}"), elsewhere.url({}));
+        location.replace(QStringLiteral("{authority}"), QStringLiteral("%1:%2").arg(server.host()).arg(server.port()));
         reply.headers.append({"Location", location.toUtf8()});
     }
     server.enqueue(reply);
@@ -202,6 +203,7 @@ TEST_P(RedirectTest, IsFollowedOnlyWithinTheOrigin)
     EXPECT_TRUE(elsewhere.requests().empty());
     if (redirect.followedWith.isEmpty()) {
         EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
+        EXPECT_EQ(events[0].kindOrUrl, groq.ChatCompletionsURL());
         EXPECT_EQ(events[0].status, redirect.status);
         EXPECT_EQ(server.requests().size(), 1u);
         return;
@@ -212,6 +214,9 @@ TEST_P(RedirectTest, IsFollowedOnlyWithinTheOrigin)
     EXPECT_EQ(again.path, "/again");
     EXPECT_EQ(again.method, redirect.followedWith);
     EXPECT_EQ(again.body, redirect.followedWith == "POST" ? server.requests()[0].body : QByteArray());
+    // The content's type goes with the content.
+    EXPECT_EQ(again.headerValues("Content-Type"),
+              redirect.followedWith == "POST" ? QList<QByteArray>{"application/json"} : QList<QByteArray>{});
     EXPECT_EQ(again.headerValues("Authorization"), QList<QByteArray>{"Bearer test-key"});
 }
 
@@ -232,7 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"RelativeLocation", 307, {"/again"}, "POST"},
         RedirectCase{"PermanentRedirectKeepsThePost", 308, {"{here}/again"}, "POST"},
         RedirectCase{"SeeOtherAsksWithGet", 303, {"{here}/again"}, "GET"},
-        RedirectCase{"FoundTurnsThePostIntoAGet", 302, {"{here}/again"}, "GET"}),
+        RedirectCase{"FoundTurnsThePostIntoAGet", 302, {"{here}/again"}, "GET"},
+        RedirectCase{"MovedPermanentlyTurnsThePostIntoAGet", 301, {"{here}/again"}, "GET"},
+        // Within the origin, but credentials in a URL would be shown as the
+        // reply's URL, and they are none of the program's.
+        RedirectCase{"UserAndPasswordInTheLocation", 307, {"https://x:y@{authority}/again"}, {}},
+        RedirectCase{"UserInTheLocation", 308, {"https://x@{authority}/again"}, {}},
+        RedirectCase{"EmptyUserInTheLocation", 302, {"https://@{authority}/again"}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GroqServerTest, EndlessRedirectsWithinTheOriginEndTheRequest)
