@@ -149,6 +149,11 @@ QString refusedTunnelMessage(const CurlLibrary &curl, CURL *handle, long status)
         .arg(status);
 }
 
+QString unopenedTunnelMessage(const CurlLibrary &curl, CURL *handle, const QString &reason)
+{
+    return QStringLiteral("The proxy at %1 did not open the tunnel to the server: %2").arg(peerAddress(curl, handle), reason);
+}
+
 // The proxy that curl could not connect to, as host:port. curl tells which
 // peer it tried only in its message; a peer other than the URL's own is the
 // proxy it was told to use.
@@ -226,24 +231,38 @@ struct URLConnection::Transfer {
     // Whether curl asked a proxy for a tunnel to the server: until the proxy
     // has answered, a failure is the proxy's.
     bool tunnelRequested = false;
+    // The proxy's reply to CONNECT, which never reaches the head callback:
+    // it is held to the same cap as the server's head.
+    qint64 proxyHeadBytes = 0;
+    bool proxyHeadEnded = false;
     // Why this program stopped the transfer, when it did.
     std::optional<QString> failure;
+
+    bool awaitsProxy() const { return tunnelRequested && !proxyHeadEnded; }
 
     // In the words of a writer, with curl's own detail after them.
     QString failureReason(CURLcode result, const QUrl &url) const;
 
     // curl shows what it receives, before taking it apart, only to its
     // trace; and stops a transfer only from its progress report. That report
-    // also comes from inside curl's long calls, such as the one that reads
-    // and drops the body of a proxy's refusal byte by byte, where neither
-    // the trace nor the deadline's timer can act.
+    // also comes from inside curl's long calls, such as the ones that read
+    // and drop the body of a proxy's refusal or read its reply to CONNECT
+    // byte by byte, where neither the trace nor the deadline's timer can
+    // act.
     static int onTrace(CURL *, curl_infotype type, char *data, size_t size, void *self)
     {
         auto *transfer = static_cast<Transfer *>(self);
         if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
             transfer->receivedBytes += static_cast<qint64>(size);
-        else if (type == CURLINFO_HEADER_OUT && QByteArrayView(data, static_cast<qsizetype>(size)).startsWith("CONNECT "))
+        if (type == CURLINFO_HEADER_IN && transfer->awaitsProxy()) {
+            // One line at a time; curl takes one that starts a line break
+            // for the end of the head.
+            transfer->proxyHeadBytes += static_cast<qint64>(size);
+            transfer->proxyHeadEnded = size > 0 && (data[0] == '\r' || data[0] == '\n');
+        } else if (type == CURLINFO_HEADER_OUT
+                   && QByteArrayView(data, static_cast<qsizetype>(size)).startsWith("CONNECT ")) {
             transfer->tunnelRequested = true;
+        }
         return 0;
     }
     static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -253,6 +272,9 @@ struct URLConnection::Transfer {
             transfer->failure = tooLargeMessage();
         else if (const std::optional<long> refused = refusedTunnelStatus(transfer->curl, transfer->handle))
             transfer->failure = refusedTunnelMessage(transfer->curl, transfer->handle, *refused);
+        else if (transfer->proxyHeadBytes > kMaxHeadBytes)
+            transfer->failure = unopenedTunnelMessage(transfer->curl, transfer->handle,
+                                                      QStringLiteral("its reply's head was too large."));
         else if (std::chrono::steady_clock::now() >= transfer->deadline)
             transfer->failure = transfer->timeoutMessage;
         return transfer->failure ? 1 : 0;
@@ -536,7 +558,7 @@ QString URLConnection::Transfer::failureReason(CURLcode result, const QUrl &url)
     curl_off_t secured = 0;
     curl.easy_getinfo(handle, CURLINFO_APPCONNECT_TIME_T, &secured);
     if (tunnelRequested && secured == 0)
-        return QStringLiteral("The proxy at %1 did not open the tunnel to the server: %2").arg(peerAddress(curl, handle), detail);
+        return unopenedTunnelMessage(curl, handle, detail);
     const bool replyArrived = headBytes > 0;
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:

@@ -51,8 +51,10 @@ public:
     // a server cannot make the program hold more than this much of its reply.
     static constexpr qint64 kMaxContentBytes = 4 * 1024 * 1024;
     // The most a reply's head may take: its status line and header lines,
-    // with those of any interim replies before it and of the trailers. Real
-    // servers send a few KiB; an endless head is cut off here.
+    // with those of any interim replies before it and of the trailers. A
+    // proxy's reply to the request for a tunnel is held to the same cap.
+    // Real servers and proxies send a few KiB; an endless head is cut off
+    // here.
     static constexpr qint64 kMaxHeadBytes = 64 * 1024;
     static constexpr int kMaxRedirects = 50;
 

@@ -59,8 +59,10 @@ const QString kRefusedWith407 = QStringLiteral("The proxy at 127.0.0.1:%1 refuse
 
 class HostileProxyTest : public GroqServerTest, public ::testing::WithParamInterface<HostileProxyCase> {};
 
-// curl drops the body of a proxy's refusal inside one of its calls, where
-// neither the deadline's timer nor the window gets a turn.
+// curl drops the body of a proxy's refusal, and reads a proxy's head byte by
+// byte, inside one of its calls, where neither the deadline's timer nor the
+// window gets a turn. The bounds are for stalls of seconds: up to the cap, a
+// head holds the window some 0.4 s on a machine with every core busy.
 TEST_P(HostileProxyTest, EndsAtOnceWithOneEventNamingTheProxy)
 {
     warmUp();
@@ -78,7 +80,7 @@ TEST_P(HostileProxyTest, EndsAtOnceWithOneEventNamingTheProxy)
 
     ASSERT_TRUE(waitForEvent(timeout + 2s));
     EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(timeout).count());
-    EXPECT_LT(stalls.longest(), 1s) << "the event loop stalled " << stalls.longest().count() << " ms";
+    EXPECT_LT(stalls.longest(), 3s) << "the event loop stalled " << stalls.longest().count() << " ms";
     expectOneFailureStartingWith(GetParam().reasonStart.arg(proxy.port()));
     EXPECT_EQ(proxy.requestLines(), onlyATunnelTo(server));
     EXPECT_EQ(server.requests().size(), 1u) << "nothing reached the server through the refused tunnel";
@@ -94,8 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileProxyCase{"RefusalWithAnEndlessBody", kProxyRefusal + "Content-Length: 1000000000000\r\n\r\n", "x", kRefusedWith407},
         HostileProxyCase{"RefusalWithAnEndlessChunkedBody", kProxyRefusal + "Transfer-Encoding: chunked\r\n\r\n",
                          "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n", kRefusedWith407},
+        // Held to the same cap as a server's head.
         HostileProxyCase{"EndlessHead", "HTTP/1.1 200 Connection established\r\n", "X-A: b\r\n",
-                         QStringLiteral("The proxy at 127.0.0.1:%1 did not open the tunnel to the server: ")}),
+                         QStringLiteral("The proxy at 127.0.0.1:%1 did not open the tunnel to the server: "
+                                        "its reply's head was too large.")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // What a case may set up on the way to the service.
