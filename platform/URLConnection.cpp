@@ -203,10 +203,7 @@ constexpr qint64 kMaxReceivedBytes = URLConnection::kMaxHeadBytes + 2 * URLConne
 
 // One request on its way: curl's handle and what has come back so far.
 struct URLConnection::Transfer {
-    Transfer(const CurlLibrary &library, std::chrono::steady_clock::time_point deadline, QString timeoutMessage)
-        : curl(library), handle(library.easy_init()), deadline(deadline), timeoutMessage(std::move(timeoutMessage))
-    {
-    }
+    explicit Transfer(const CurlLibrary &library) : curl(library), handle(library.easy_init()) {}
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
     ~Transfer()
@@ -226,8 +223,6 @@ struct URLConnection::Transfer {
     bool finalHeadEnded = false;
     // Everything read off the connection, framing included.
     qint64 receivedBytes = 0;
-    std::chrono::steady_clock::time_point deadline;
-    QString timeoutMessage;
     // Whether curl asked a proxy for a tunnel to the server: until the proxy
     // has answered, a failure is the proxy's.
     bool tunnelRequested = false;
@@ -247,8 +242,8 @@ struct URLConnection::Transfer {
     // trace; and stops a transfer only from its progress report. That report
     // also comes from inside curl's long calls, such as the ones that read
     // and drop the body of a proxy's refusal or read its reply to CONNECT
-    // byte by byte, where neither the trace nor the deadline's timer can
-    // act.
+    // byte by byte, where the trace cannot stop curl and the deadline's timer
+    // cannot fire.
     static int onTrace(CURL *, curl_infotype type, char *data, size_t size, void *self)
     {
         auto *transfer = static_cast<Transfer *>(self);
@@ -275,8 +270,6 @@ struct URLConnection::Transfer {
         else if (transfer->proxyHeadBytes > kMaxHeadBytes)
             transfer->failure = unopenedTunnelMessage(transfer->curl, transfer->handle,
                                                       QStringLiteral("its reply's head was too large."));
-        else if (std::chrono::steady_clock::now() >= transfer->deadline)
-            transfer->failure = transfer->timeoutMessage;
         return transfer->failure ? 1 : 0;
     }
 };
@@ -285,6 +278,8 @@ URLConnection::URLConnection(QObject *parent)
     : QObject(parent)
 {
     m_deadline.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, [this] { callGuarded([this] { fail(m_deadlineMessage); }); });
 }
 
@@ -328,7 +323,6 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
         return;
     }
     m_deadlineMessage = noReplyMessage(timeout);
-    m_deadlineAt = std::chrono::steady_clock::now() + timeout;
     if (!startTransfer()) {
         m_deadlineMessage = setUpFailedMessage();
         m_deadline.start(0);
@@ -364,7 +358,7 @@ bool URLConnection::startTransfer()
     const CurlLibrary *curl = transferDriver();
     if (!curl)
         return false;
-    auto transfer = std::make_unique<Transfer>(*curl, m_deadlineAt, m_deadlineMessage);
+    auto transfer = std::make_unique<Transfer>(*curl);
     if (!transfer->handle || !setTransportPolicy(*transfer) || !setHeaders(*transfer) || !setMethodAndBody(*transfer))
         return false;
     m_transfer = std::move(transfer);

@@ -71,6 +71,9 @@ public:
 
     // The time-out is the longest the whole request may take, from the send
     // to the last byte of the reply, however steadily the reply trickles in.
+    // It never ends a request early. It acts between curl's calls, which the
+    // caps above keep short: a call that reads a capped head byte by byte
+    // may hold it back for a fraction of a second.
     void Send(const QString &method, const QString &url, std::chrono::milliseconds timeout);
 
     bool FollowRedirects() const { return m_followRedirects; }
@@ -139,9 +142,6 @@ private:
     // request refused before it went out; it then fails with the message.
     QTimer m_deadline;
     QString m_deadlineMessage;
-    // The same deadline, for curl to check from inside its own calls, where
-    // the timer cannot fire.
-    std::chrono::steady_clock::time_point m_deadlineAt;
 };
 
 } // namespace platform
