@@ -94,11 +94,16 @@ bool isFollowedRedirect(long status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QString noReplyMessage(std::chrono::milliseconds timeout)
+// "1 second", "0.5 seconds".
+QString secondsText(std::chrono::milliseconds timeout)
 {
     const double seconds = static_cast<double>(timeout.count()) / 1000.0;
-    return QStringLiteral("No reply within %1 %2.")
-        .arg(numberToText(seconds), seconds == 1.0 ? QStringLiteral("second") : QStringLiteral("seconds"));
+    return numberToText(seconds) + (seconds == 1.0 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+}
+
+QString noReplyMessage(std::chrono::milliseconds timeout)
+{
+    return QStringLiteral("No reply within %1.").arg(secondsText(timeout));
 }
 
 // Names the library where it could not be loaded.
@@ -123,6 +128,12 @@ QString unreadableMessage(const QString &detail)
     return QStringLiteral("The reply could not be read: %1").arg(detail);
 }
 
+// host:port, with an IPv6 address in brackets as in a URL.
+QString hostAndPort(const QString &host, long port)
+{
+    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
+}
+
 // The peer curl is connected to: with a proxy, the proxy.
 QString peerAddress(const CurlLibrary &curl, CURL *handle)
 {
@@ -130,8 +141,7 @@ QString peerAddress(const CurlLibrary &curl, CURL *handle)
     long port = 0;
     curl.easy_getinfo(handle, CURLINFO_PRIMARY_IP, &ip);
     curl.easy_getinfo(handle, CURLINFO_PRIMARY_PORT, &port);
-    const QString host = QString::fromLatin1(ip ? ip : "");
-    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
+    return hostAndPort(QString::fromLatin1(ip ? ip : ""), port);
 }
 
 // The status of a proxy's reply to CONNECT, when it refused the tunnel.
@@ -167,7 +177,7 @@ std::optional<QString> unreachableProxy(const char *errorText, const QUrl &url)
     const int port = match.captured(2).toInt();
     if (host.compare(url.host(), Qt::CaseInsensitive) == 0 && port == url.port(443))
         return std::nullopt;
-    return host + u':' + QString::number(port);
+    return hostAndPort(host, port);
 }
 
 bool isTlsFailure(CURLcode result)
@@ -280,7 +290,7 @@ URLConnection::URLConnection(QObject *parent)
     m_deadline.setSingleShot(true);
     // A coarse timer may fire up to 5 % early.
     m_deadline.setTimerType(Qt::PreciseTimer);
-    connect(&m_deadline, &QTimer::timeout, this, [this] { callGuarded([this] { fail(m_deadlineMessage); }); });
+    connect(&m_deadline, &QTimer::timeout, this, [this] { callGuarded([this] { fail(deadlineMessage()); }); });
 }
 
 URLConnection::~URLConnection()
@@ -322,6 +332,7 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
         m_deadline.start(0);
         return;
     }
+    m_timeout = timeout;
     m_deadlineMessage = noReplyMessage(timeout);
     if (!startTransfer()) {
         m_deadlineMessage = setUpFailedMessage();
@@ -399,9 +410,11 @@ bool URLConnection::setTransportPolicy(Transfer &transfer)
     options.set(CURLOPT_PROTOCOLS_STR, "https");
     options.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     options.set(CURLOPT_HTTP09_ALLOWED, 0L);
-    // The key goes out over nothing older, even where the system's policy
-    // of the TLS library allows it.
+    // The key goes out over nothing older, to the server or through a proxy
+    // spoken to over TLS, even where the system's policy of the TLS library
+    // allows it.
     options.set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    options.set(CURLOPT_PROXY_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     options.set(CURLOPT_SSL_VERIFYPEER, 1L);
     options.set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (m_trustedAuthorities) {
@@ -655,6 +668,15 @@ void URLConnection::followRedirect(int status, const char *target)
     m_target = target;
     if (!startTransfer())
         fail(setUpFailedMessage());
+}
+
+QString URLConnection::deadlineMessage() const
+{
+    if (m_transfer && m_transfer->awaitsProxy()) {
+        return QStringLiteral("The proxy at %1 did not answer within %2.")
+            .arg(peerAddress(m_transfer->curl, m_transfer->handle), secondsText(m_timeout));
+    }
+    return m_deadlineMessage;
 }
 
 void URLConnection::fail(const QString &message)

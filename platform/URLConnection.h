@@ -39,6 +39,8 @@ struct CurlLibrary;
 // the redirect reply itself, with its status and without a body; any other
 // 3xx arrives as it is. A POST that a redirect turns into a GET loses its
 // content and its "Content-Type" header.
+//
+// A proxy spoken to over TLS is held to the same TLS 1.2 floor.
 class URLConnection : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool FollowRedirects READ FollowRedirects WRITE setFollowRedirects)
@@ -117,6 +119,9 @@ private:
     // Sends the request again to where a redirect points, when that is
     // within the origin of the request.
     void followRedirect(int status, const char *target);
+    // Why the request in flight fails when its deadline fires: a proxy that
+    // never answered the request for a tunnel is named.
+    QString deadlineMessage() const;
     // Ends the request in flight with Error.
     void fail(const QString &message);
     void dropTransfer();
@@ -142,6 +147,7 @@ private:
     // request refused before it went out; it then fails with the message.
     QTimer m_deadline;
     QString m_deadlineMessage;
+    std::chrono::milliseconds m_timeout{0};
 };
 
 } // namespace platform

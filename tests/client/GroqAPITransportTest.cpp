@@ -105,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What a case may set up on the way to the service.
 struct Road {
     HttpsTestServer &server;
+    GroqAPI &client;
     std::optional<TestProxy> proxy;
     std::optional<ProxyEnvironment> proxyEnvironment;
 };
@@ -121,7 +122,7 @@ class FailureMessageTest : public GroqServerTest, public ::testing::WithParamInt
 // after them where curl has one.
 TEST_P(FailureMessageTest, NamesWhatFailed)
 {
-    Road road{server, {}, {}};
+    Road road{server, groq, {}, {}};
     const QString reasonStart = GetParam().arrange(road);
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
 
@@ -140,6 +141,29 @@ INSTANTIATE_TEST_SUITE_P(
                                road.proxyEnvironment.emplace(QStringLiteral("http://127.0.0.1:%1").arg(port));
                                return QStringLiteral("The proxy at 127.0.0.1:%1 could not be reached: Connection refused")
                                    .arg(port);
+                           }},
+        FailureMessageCase{"IPv6ProxyDown",
+                           [](Road &road) {
+                               const quint16 port = closedPort();
+                               road.proxyEnvironment.emplace(QStringLiteral("http://[::1]:%1").arg(port));
+                               return QStringLiteral("The proxy at [::1]:%1 could not be reached: ").arg(port);
+                           }},
+        FailureMessageCase{"ProxyNeverAnswers",
+                           [](Road &road) {
+                               road.proxy.emplace(QByteArray());
+                               road.proxyEnvironment.emplace(road.proxy->url());
+                               road.client.setRequestTimeout(500ms);
+                               return QStringLiteral("The proxy at 127.0.0.1:%1 did not answer within 0.5 seconds.")
+                                   .arg(road.proxy->port());
+                           }},
+        // Once the tunnel is open, the silence is the server's.
+        FailureMessageCase{"ServerSilentBehindTheProxy",
+                           [](Road &road) {
+                               road.proxy.emplace(TestProxy::OpensTunnels{});
+                               road.proxyEnvironment.emplace(road.proxy->url());
+                               road.server.enqueue(HttpsTestServer::Reply::silence());
+                               road.client.setRequestTimeout(500ms);
+                               return QStringLiteral("No reply within 0.5 seconds.");
                            }},
         FailureMessageCase{"ProxyRefusesTheTunnel",
                            [](Road &road) {
@@ -165,6 +189,22 @@ INSTANTIATE_TEST_SUITE_P(
                                return QStringLiteral("The reply could not be read: ");
                            }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GroqServerTest, ReachesTheServerThroughAProxy)
+{
+    TestProxy proxy(TestProxy::OpensTunnels{});
+    const ProxyEnvironment environment(proxy.url());
+    server.enqueue(HttpsTestServer::Reply::json(200, kCompletion));
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kindOrUrl, QStringLiteral("chat.completion"));
+    EXPECT_EQ(proxy.requestLines(), onlyATunnelTo(server));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
 
 // Where a redirect may lead the request, with its key, when redirects are
 // followed.
