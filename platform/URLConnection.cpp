@@ -25,8 +25,36 @@ std::optional<QString> unsafeHeaderName(const URLConnection::HeaderList &headers
     return std::nullopt;
 }
 
-// Scheme, host and port of a URL, as curl reads it: the very parser that
-// resolves a redirect's target and then connects to it.
+// A URL as curl reads it: the very parser that resolves a redirect's target
+// and then connects to it.
+class CurlUrl {
+public:
+    CurlUrl(const CurlLibrary &curl, const char *url) : m_curl(curl), m_parsed(curl.url())
+    {
+        m_read = m_parsed && curl.url_set(m_parsed, CURLUPART_URL, url, 0) == CURLUE_OK;
+    }
+    CurlUrl(const CurlUrl &) = delete;
+    CurlUrl &operator=(const CurlUrl &) = delete;
+    ~CurlUrl() { m_curl.url_cleanup(m_parsed); }
+
+    // None when the URL could not be read or lacks the part.
+    std::optional<QByteArray> part(CURLUPart name, unsigned int flags = 0) const
+    {
+        char *text = nullptr;
+        if (!m_read || m_curl.url_get(m_parsed, name, &text, flags) != CURLUE_OK)
+            return std::nullopt;
+        QByteArray value(text);
+        m_curl.free(text);
+        return value;
+    }
+
+private:
+    const CurlLibrary &m_curl;
+    CURLU *m_parsed;
+    bool m_read = false;
+};
+
+// Scheme, host and port of a URL.
 struct Origin {
     QByteArray scheme;
     QByteArray host;
@@ -35,22 +63,13 @@ struct Origin {
 
 std::optional<Origin> originOf(const CurlLibrary &curl, const char *url)
 {
-    CURLU *parsed = curl.url();
-    if (!parsed)
+    const CurlUrl parsed(curl, url);
+    std::optional<QByteArray> scheme = parsed.part(CURLUPART_SCHEME);
+    std::optional<QByteArray> host = parsed.part(CURLUPART_HOST);
+    std::optional<QByteArray> port = parsed.part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || !host || !port)
         return std::nullopt;
-    Origin origin;
-    const auto part = [&](CURLUPart name, QByteArray &value, unsigned int flags) {
-        char *text = nullptr;
-        if (curl.url_get(parsed, name, &text, flags) != CURLUE_OK)
-            return false;
-        value = text;
-        curl.free(text);
-        return true;
-    };
-    const bool read = curl.url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK && part(CURLUPART_SCHEME, origin.scheme, 0)
-        && part(CURLUPART_HOST, origin.host, 0) && part(CURLUPART_PORT, origin.port, CURLU_DEFAULT_PORT);
-    curl.url_cleanup(parsed);
-    return read ? std::optional(origin) : std::nullopt;
+    return Origin{*std::move(scheme), *std::move(host), *std::move(port)};
 }
 
 bool sameOrigin(const CurlLibrary &curl, const char *a, const char *b)
@@ -62,16 +81,29 @@ bool sameOrigin(const CurlLibrary &curl, const char *a, const char *b)
         && first->host.compare(second->host, Qt::CaseInsensitive) == 0 && first->port == second->port;
 }
 
+// A user name or password in the URL, which curl would send in place of the
+// request's own authorization and the reply's URL would show.
+bool carriesCredentials(const CurlLibrary &curl, const char *url)
+{
+    const CurlUrl parsed(curl, url);
+    return parsed.part(CURLUPART_USER) || parsed.part(CURLUPART_PASSWORD);
+}
+
 bool isFollowedRedirect(long status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QString noReplyMessage(std::chrono::milliseconds timeout)
+// "1 second", "0.5 seconds".
+QString secondsText(std::chrono::milliseconds timeout)
 {
     const double seconds = static_cast<double>(timeout.count()) / 1000.0;
-    return QStringLiteral("No reply within %1 %2.")
-        .arg(numberToText(seconds), seconds == 1.0 ? QStringLiteral("second") : QStringLiteral("seconds"));
+    return numberToText(seconds) + (seconds == 1.0 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+}
+
+QString noReplyMessage(std::chrono::milliseconds timeout)
+{
+    return QStringLiteral("No reply within %1.").arg(secondsText(timeout));
 }
 
 // Names the library where it could not be loaded.
@@ -96,6 +128,12 @@ QString unreadableMessage(const QString &detail)
     return QStringLiteral("The reply could not be read: %1").arg(detail);
 }
 
+// host:port, with an IPv6 address in brackets as in a URL.
+QString hostAndPort(const QString &host, long port)
+{
+    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
+}
+
 // The peer curl is connected to: with a proxy, the proxy.
 QString peerAddress(const CurlLibrary &curl, CURL *handle)
 {
@@ -103,8 +141,7 @@ QString peerAddress(const CurlLibrary &curl, CURL *handle)
     long port = 0;
     curl.easy_getinfo(handle, CURLINFO_PRIMARY_IP, &ip);
     curl.easy_getinfo(handle, CURLINFO_PRIMARY_PORT, &port);
-    const QString host = QString::fromLatin1(ip ? ip : "");
-    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
+    return hostAndPort(QString::fromLatin1(ip ? ip : ""), port);
 }
 
 // The status of a proxy's reply to CONNECT, when it refused the tunnel.
@@ -122,6 +159,11 @@ QString refusedTunnelMessage(const CurlLibrary &curl, CURL *handle, long status)
         .arg(status);
 }
 
+QString unopenedTunnelMessage(const CurlLibrary &curl, CURL *handle, const QString &reason)
+{
+    return QStringLiteral("The proxy at %1 did not open the tunnel to the server: %2").arg(peerAddress(curl, handle), reason);
+}
+
 // The proxy that curl could not connect to, as host:port. curl tells which
 // peer it tried only in its message; a peer other than the URL's own is the
 // proxy it was told to use.
@@ -135,7 +177,7 @@ std::optional<QString> unreachableProxy(const char *errorText, const QUrl &url)
     const int port = match.captured(2).toInt();
     if (host.compare(url.host(), Qt::CaseInsensitive) == 0 && port == url.port(443))
         return std::nullopt;
-    return host + u':' + QString::number(port);
+    return hostAndPort(host, port);
 }
 
 bool isTlsFailure(CURLcode result)
@@ -171,10 +213,7 @@ constexpr qint64 kMaxReceivedBytes = URLConnection::kMaxHeadBytes + 2 * URLConne
 
 // One request on its way: curl's handle and what has come back so far.
 struct URLConnection::Transfer {
-    Transfer(const CurlLibrary &library, std::chrono::steady_clock::time_point deadline, QString timeoutMessage)
-        : curl(library), handle(library.easy_init()), deadline(deadline), timeoutMessage(std::move(timeoutMessage))
-    {
-    }
+    explicit Transfer(const CurlLibrary &library) : curl(library), handle(library.easy_init()) {}
     Transfer(const Transfer &) = delete;
     Transfer &operator=(const Transfer &) = delete;
     ~Transfer()
@@ -194,29 +233,41 @@ struct URLConnection::Transfer {
     bool finalHeadEnded = false;
     // Everything read off the connection, framing included.
     qint64 receivedBytes = 0;
-    std::chrono::steady_clock::time_point deadline;
-    QString timeoutMessage;
     // Whether curl asked a proxy for a tunnel to the server: until the proxy
     // has answered, a failure is the proxy's.
     bool tunnelRequested = false;
+    // The proxy's reply to CONNECT, which never reaches the head callback:
+    // it is held to the same cap as the server's head.
+    qint64 proxyHeadBytes = 0;
+    bool proxyHeadEnded = false;
     // Why this program stopped the transfer, when it did.
     std::optional<QString> failure;
+
+    bool awaitsProxy() const { return tunnelRequested && !proxyHeadEnded; }
 
     // In the words of a writer, with curl's own detail after them.
     QString failureReason(CURLcode result, const QUrl &url) const;
 
     // curl shows what it receives, before taking it apart, only to its
     // trace; and stops a transfer only from its progress report. That report
-    // also comes from inside curl's long calls, such as the one that reads
-    // and drops the body of a proxy's refusal byte by byte, where neither
-    // the trace nor the deadline's timer can act.
+    // also comes from inside curl's long calls, such as the ones that read
+    // and drop the body of a proxy's refusal or read its reply to CONNECT
+    // byte by byte, where the trace cannot stop curl and the deadline's timer
+    // cannot fire.
     static int onTrace(CURL *, curl_infotype type, char *data, size_t size, void *self)
     {
         auto *transfer = static_cast<Transfer *>(self);
         if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
             transfer->receivedBytes += static_cast<qint64>(size);
-        else if (type == CURLINFO_HEADER_OUT && QByteArrayView(data, static_cast<qsizetype>(size)).startsWith("CONNECT "))
+        if (type == CURLINFO_HEADER_IN && transfer->awaitsProxy()) {
+            // One line at a time; curl takes one that starts a line break
+            // for the end of the head.
+            transfer->proxyHeadBytes += static_cast<qint64>(size);
+            transfer->proxyHeadEnded = size > 0 && (data[0] == '\r' || data[0] == '\n');
+        } else if (type == CURLINFO_HEADER_OUT
+                   && QByteArrayView(data, static_cast<qsizetype>(size)).startsWith("CONNECT ")) {
             transfer->tunnelRequested = true;
+        }
         return 0;
     }
     static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -226,8 +277,9 @@ struct URLConnection::Transfer {
             transfer->failure = tooLargeMessage();
         else if (const std::optional<long> refused = refusedTunnelStatus(transfer->curl, transfer->handle))
             transfer->failure = refusedTunnelMessage(transfer->curl, transfer->handle, *refused);
-        else if (std::chrono::steady_clock::now() >= transfer->deadline)
-            transfer->failure = transfer->timeoutMessage;
+        else if (transfer->proxyHeadBytes > kMaxHeadBytes)
+            transfer->failure = unopenedTunnelMessage(transfer->curl, transfer->handle,
+                                                      QStringLiteral("its reply's head was too large."));
         return transfer->failure ? 1 : 0;
     }
 };
@@ -236,7 +288,9 @@ URLConnection::URLConnection(QObject *parent)
     : QObject(parent)
 {
     m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, [this] { callGuarded([this] { fail(m_deadlineMessage); }); });
+    // A coarse timer may fire up to 5 % early.
+    m_deadline.setTimerType(Qt::PreciseTimer);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { callGuarded([this] { fail(deadlineMessage()); }); });
 }
 
 URLConnection::~URLConnection()
@@ -267,6 +321,7 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
     m_url = QUrl(url);
     m_method = method;
     m_sentContent = std::exchange(m_content, QByteArray());
+    m_sentHeaders = m_headers;
     m_target = m_url.toEncoded();
     m_redirects = 0;
 
@@ -277,8 +332,8 @@ void URLConnection::Send(const QString &method, const QString &url, std::chrono:
         m_deadline.start(0);
         return;
     }
+    m_timeout = timeout;
     m_deadlineMessage = noReplyMessage(timeout);
-    m_deadlineAt = std::chrono::steady_clock::now() + timeout;
     if (!startTransfer()) {
         m_deadlineMessage = setUpFailedMessage();
         m_deadline.start(0);
@@ -314,7 +369,7 @@ bool URLConnection::startTransfer()
     const CurlLibrary *curl = transferDriver();
     if (!curl)
         return false;
-    auto transfer = std::make_unique<Transfer>(*curl, m_deadlineAt, m_deadlineMessage);
+    auto transfer = std::make_unique<Transfer>(*curl);
     if (!transfer->handle || !setTransportPolicy(*transfer) || !setHeaders(*transfer) || !setMethodAndBody(*transfer))
         return false;
     m_transfer = std::move(transfer);
@@ -355,9 +410,11 @@ bool URLConnection::setTransportPolicy(Transfer &transfer)
     options.set(CURLOPT_PROTOCOLS_STR, "https");
     options.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     options.set(CURLOPT_HTTP09_ALLOWED, 0L);
-    // The key goes out over nothing older, even where the system's policy
-    // of the TLS library allows it.
+    // The key goes out over nothing older, to the server or through a proxy
+    // spoken to over TLS, even where the system's policy of the TLS library
+    // allows it.
     options.set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    options.set(CURLOPT_PROXY_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     options.set(CURLOPT_SSL_VERIFYPEER, 1L);
     options.set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (m_trustedAuthorities) {
@@ -400,7 +457,7 @@ bool URLConnection::setHeaders(Transfer &transfer)
             transfer.headers = longer;
         return longer != nullptr;
     };
-    for (const auto &[name, value] : std::as_const(m_headers)) {
+    for (const auto &[name, value] : std::as_const(m_sentHeaders)) {
         // "Name:" would drop the header; "Name;" sends it with no value.
         if (!add(value.isEmpty() ? name.toUtf8() + ';' : name.toUtf8() + ": " + value.toUtf8()))
             return false;
@@ -508,7 +565,7 @@ QString URLConnection::Transfer::failureReason(CURLcode result, const QUrl &url)
     curl_off_t secured = 0;
     curl.easy_getinfo(handle, CURLINFO_APPCONNECT_TIME_T, &secured);
     if (tunnelRequested && secured == 0)
-        return QStringLiteral("The proxy at %1 did not open the tunnel to the server: %2").arg(peerAddress(curl, handle), detail);
+        return unopenedTunnelMessage(curl, handle, detail);
     const bool replyArrived = headBytes > 0;
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -587,7 +644,8 @@ void URLConnection::onTransferEnded(int result)
 
 void URLConnection::followRedirect(int status, const char *target)
 {
-    if (!sameOrigin(*CurlLibrary::load(), target, m_url.toEncoded().constData())) {
+    const CurlLibrary &curl = *CurlLibrary::load();
+    if (!sameOrigin(curl, target, m_url.toEncoded().constData()) || carriesCredentials(curl, target)) {
         m_deadline.stop();
         emit ContentReceived(m_url.toString(), status, QString());
         return;
@@ -597,15 +655,28 @@ void URLConnection::followRedirect(int status, const char *target)
         return;
     }
     // As browsers do: a 303 asks for the target with GET, and a POST
-    // redirected by 301 or 302 becomes a GET.
+    // redirected by 301 or 302 becomes a GET. The content's type goes with
+    // the content.
     if ((status == 303 && m_method != QLatin1String("HEAD"))
         || ((status == 301 || status == 302) && m_method == QLatin1String("POST"))) {
         m_method = QStringLiteral("GET");
         m_sentContent.clear();
+        m_sentHeaders.removeIf([](const auto &header) {
+            return header.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
+        });
     }
     m_target = target;
     if (!startTransfer())
         fail(setUpFailedMessage());
+}
+
+QString URLConnection::deadlineMessage() const
+{
+    if (m_transfer && m_transfer->awaitsProxy()) {
+        return QStringLiteral("The proxy at %1 did not answer within %2.")
+            .arg(peerAddress(m_transfer->curl, m_transfer->handle), secondsText(m_timeout));
+    }
+    return m_deadlineMessage;
 }
 
 void URLConnection::fail(const QString &message)

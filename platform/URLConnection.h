@@ -34,9 +34,13 @@ struct CurlLibrary;
 // system's policy allows. The server's certificate and host name are always
 // verified. Redirects are not followed unless FollowRedirects is set, and
 // then only 301, 302, 303, 307 and 308, only within the origin (scheme, host
-// and port) of the request, and at most kMaxRedirects in a row: a redirect
-// anywhere else arrives as the redirect reply itself, with its status and
-// without a body; any other 3xx arrives as it is.
+// and port) of the request, never to a target with a user name or password
+// in it, and at most kMaxRedirects in a row: any other redirect arrives as
+// the redirect reply itself, with its status and without a body; any other
+// 3xx arrives as it is. A POST that a redirect turns into a GET loses its
+// content and its "Content-Type" header.
+//
+// A proxy spoken to over TLS is held to the same TLS 1.2 floor.
 class URLConnection : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool FollowRedirects READ FollowRedirects WRITE setFollowRedirects)
@@ -49,8 +53,10 @@ public:
     // a server cannot make the program hold more than this much of its reply.
     static constexpr qint64 kMaxContentBytes = 4 * 1024 * 1024;
     // The most a reply's head may take: its status line and header lines,
-    // with those of any interim replies before it and of the trailers. Real
-    // servers send a few KiB; an endless head is cut off here.
+    // with those of any interim replies before it and of the trailers. A
+    // proxy's reply to the request for a tunnel is held to the same cap.
+    // Real servers and proxies send a few KiB; an endless head is cut off
+    // here.
     static constexpr qint64 kMaxHeadBytes = 64 * 1024;
     static constexpr int kMaxRedirects = 50;
 
@@ -67,6 +73,9 @@ public:
 
     // The time-out is the longest the whole request may take, from the send
     // to the last byte of the reply, however steadily the reply trickles in.
+    // It never ends a request early. It acts between curl's calls, which the
+    // caps above keep short: a call that reads a capped head byte by byte
+    // may hold it back for a fraction of a second.
     void Send(const QString &method, const QString &url, std::chrono::milliseconds timeout);
 
     bool FollowRedirects() const { return m_followRedirects; }
@@ -110,6 +119,9 @@ private:
     // Sends the request again to where a redirect points, when that is
     // within the origin of the request.
     void followRedirect(int status, const char *target);
+    // Why the request in flight fails when its deadline fires: a proxy that
+    // never answered the request for a tunnel is named.
+    QString deadlineMessage() const;
     // Ends the request in flight with Error.
     void fail(const QString &message);
     void dropTransfer();
@@ -127,6 +139,7 @@ private:
     // What goes out now: the request as sent, or as a redirect within the
     // origin asked for it again.
     QString m_method;
+    HeaderList m_sentHeaders;
     QByteArray m_sentContent;
     QByteArray m_target;
     int m_redirects = 0;
@@ -134,9 +147,7 @@ private:
     // request refused before it went out; it then fails with the message.
     QTimer m_deadline;
     QString m_deadlineMessage;
-    // The same deadline, for curl to check from inside its own calls, where
-    // the timer cannot fire.
-    std::chrono::steady_clock::time_point m_deadlineAt;
+    std::chrono::milliseconds m_timeout{0};
 };
 
 } // namespace platform

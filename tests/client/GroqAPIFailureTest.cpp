@@ -3,6 +3,7 @@
 #include <QSslSocket>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -46,13 +47,25 @@ struct DeadlineCase {
 
 class DeadlineTest : public FailureTest, public ::testing::WithParamInterface<DeadlineCase> {};
 
-// The time-out counts from the send, whatever the server sends meanwhile.
+// The time-out counts from the send, whatever the server sends meanwhile,
+// and never ends the request before its time.
 TEST_P(DeadlineTest, EndsTheRequestWithNoReplyWithinTheTimeOut)
 {
     server.enqueue(GetParam().reply);
     groq.setRequestTimeout(GetParam().timeout);
+    std::optional<std::chrono::steady_clock::time_point> endedAt;
+    QObject::connect(&groq, &GroqAPI::ErrorReceived, [&] {
+        if (!endedAt)
+            endedAt = std::chrono::steady_clock::now();
+    });
+    const auto sentAt = std::chrono::steady_clock::now();
+
     sendAndExpectOneError(0);
+
     EXPECT_EQ(error.payload, GetParam().reason);
+    ASSERT_TRUE(endedAt);
+    EXPECT_GE(*endedAt - sentAt, GetParam().timeout)
+        << "ended after " << std::chrono::duration_cast<std::chrono::microseconds>(*endedAt - sentAt).count() << " us";
 }
 
 INSTANTIATE_TEST_SUITE_P(

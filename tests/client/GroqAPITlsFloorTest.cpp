@@ -25,14 +25,22 @@ bool tls11IsAllowed(HttpsTestServer &server)
     return QTest::qWaitFor([&] { return probe.isEncrypted(); }, 5000);
 }
 
-TEST_F(GroqServerTest, RefusesAServerThatOffersOnlyTls11)
+// Makes the server speak TLS 1.1 alone; false when the case cannot be made.
+bool speaksOnlyTls11(HttpsTestServer &server)
 {
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     server.speakOnly(QSsl::TlsV1_1);
     QT_WARNING_POP
-    if (!tls11IsAllowed(server))
-        GTEST_SKIP() << "the TLS library refuses TLS 1.1 even under the lowered policy";
+    return tls11IsAllowed(server);
+}
+
+const char *const kTls11Refused = "the TLS library refuses TLS 1.1 even under the lowered policy";
+
+TEST_F(GroqServerTest, RefusesAServerThatOffersOnlyTls11)
+{
+    if (!speaksOnlyTls11(server))
+        GTEST_SKIP() << kTls11Refused;
     server.enqueue(HttpsTestServer::Reply::json(200, R"({"object":"chat.completion"})"));
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
 
@@ -41,6 +49,29 @@ TEST_F(GroqServerTest, RefusesAServerThatOffersOnlyTls11)
     ASSERT_TRUE(waitForEvent());
     expectOneFailureStartingWith(QStringLiteral("The server offers only TLS older than 1.2: "));
     EXPECT_TRUE(server.requests().empty()) << "the key went out over TLS 1.1";
+}
+
+// The key would go out through the proxy's TLS too.
+TEST_F(GroqServerTest, RefusesAnHttpsProxyThatOffersOnlyTls11)
+{
+    HttpsTestServer proxy;
+    if (!speaksOnlyTls11(proxy))
+        GTEST_SKIP() << kTls11Refused;
+    const ProxyEnvironment environment(proxy.url({}));
+    server.enqueue(HttpsTestServer::Reply::json(200, R"({"object":"chat.completion"})"));
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
+    // The reason names the server: curl does not tell which of the two
+    // handshakes failed.
+    EXPECT_TRUE(events[0].payload.contains(QLatin1String("offers only TLS older than 1.2: ")))
+        << events[0].payload.toStdString();
+    EXPECT_TRUE(proxy.requests().empty());
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(GroqServerTest, StillTalksToAServerOfTls12)

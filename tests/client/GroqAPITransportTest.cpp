@@ -37,6 +37,13 @@ private:
     qint64 m_longest = 0;
 };
 
+// What a proxy receives when it is asked for a tunnel to the server, and
+// nothing else.
+std::vector<QByteArray> onlyATunnelTo(const HttpsTestServer &server)
+{
+    return {"CONNECT 127.0.0.1:" + QByteArray::number(server.port()) + " HTTP/1.1"};
+}
+
 const QByteArray kProxyRefusal = "HTTP/1.1 407 Proxy Authentication Required\r\n"
                                  "Proxy-Authenticate: Basic realm=\"proxy\"\r\n";
 
@@ -52,8 +59,10 @@ const QString kRefusedWith407 = QStringLiteral("The proxy at 127.0.0.1:%1 refuse
 
 class HostileProxyTest : public GroqServerTest, public ::testing::WithParamInterface<HostileProxyCase> {};
 
-// curl drops the body of a proxy's refusal inside one of its calls, where
-// neither the deadline's timer nor the window gets a turn.
+// curl drops the body of a proxy's refusal, and reads a proxy's head byte by
+// byte, inside one of its calls, where neither the deadline's timer nor the
+// window gets a turn. The bounds are for stalls of seconds: up to the cap, a
+// head holds the window some 0.4 s on a machine with every core busy.
 TEST_P(HostileProxyTest, EndsAtOnceWithOneEventNamingTheProxy)
 {
     warmUp();
@@ -71,10 +80,9 @@ TEST_P(HostileProxyTest, EndsAtOnceWithOneEventNamingTheProxy)
 
     ASSERT_TRUE(waitForEvent(timeout + 2s));
     EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(timeout).count());
-    EXPECT_LT(stalls.longest(), 1s) << "the event loop stalled " << stalls.longest().count() << " ms";
+    EXPECT_LT(stalls.longest(), 3s) << "the event loop stalled " << stalls.longest().count() << " ms";
     expectOneFailureStartingWith(GetParam().reasonStart.arg(proxy.port()));
-    ASSERT_FALSE(proxy.requestLines().empty());
-    EXPECT_EQ(proxy.requestLines()[0], "CONNECT 127.0.0.1:" + QByteArray::number(server.port()) + " HTTP/1.1");
+    EXPECT_EQ(proxy.requestLines(), onlyATunnelTo(server));
     EXPECT_EQ(server.requests().size(), 1u) << "nothing reached the server through the refused tunnel";
     if (kResidentMemoryShowsWhatIsKept) {
         const qint64 growthKiB = processMemoryKiB() - beforeKiB;
@@ -88,13 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
         HostileProxyCase{"RefusalWithAnEndlessBody", kProxyRefusal + "Content-Length: 1000000000000\r\n\r\n", "x", kRefusedWith407},
         HostileProxyCase{"RefusalWithAnEndlessChunkedBody", kProxyRefusal + "Transfer-Encoding: chunked\r\n\r\n",
                          "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n", kRefusedWith407},
+        // Held to the same cap as a server's head.
         HostileProxyCase{"EndlessHead", "HTTP/1.1 200 Connection established\r\n", "X-A: b\r\n",
-                         QStringLiteral("The proxy at 127.0.0.1:%1 did not open the tunnel to the server: ")}),
+                         QStringLiteral("The proxy at 127.0.0.1:%1 did not open the tunnel to the server: "
+                                        "its reply's head was too large.")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // What a case may set up on the way to the service.
 struct Road {
     HttpsTestServer &server;
+    GroqAPI &client;
     std::optional<TestProxy> proxy;
     std::optional<ProxyEnvironment> proxyEnvironment;
 };
@@ -111,7 +122,7 @@ class FailureMessageTest : public GroqServerTest, public ::testing::WithParamInt
 // after them where curl has one.
 TEST_P(FailureMessageTest, NamesWhatFailed)
 {
-    Road road{server, {}, {}};
+    Road road{server, groq, {}, {}};
     const QString reasonStart = GetParam().arrange(road);
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
 
@@ -130,6 +141,29 @@ INSTANTIATE_TEST_SUITE_P(
                                road.proxyEnvironment.emplace(QStringLiteral("http://127.0.0.1:%1").arg(port));
                                return QStringLiteral("The proxy at 127.0.0.1:%1 could not be reached: Connection refused")
                                    .arg(port);
+                           }},
+        FailureMessageCase{"IPv6ProxyDown",
+                           [](Road &road) {
+                               const quint16 port = closedPort();
+                               road.proxyEnvironment.emplace(QStringLiteral("http://[::1]:%1").arg(port));
+                               return QStringLiteral("The proxy at [::1]:%1 could not be reached: ").arg(port);
+                           }},
+        FailureMessageCase{"ProxyNeverAnswers",
+                           [](Road &road) {
+                               road.proxy.emplace(QByteArray());
+                               road.proxyEnvironment.emplace(road.proxy->url());
+                               road.client.setRequestTimeout(500ms);
+                               return QStringLiteral("The proxy at 127.0.0.1:%1 did not answer within 0.5 seconds.")
+                                   .arg(road.proxy->port());
+                           }},
+        // Once the tunnel is open, the silence is the server's.
+        FailureMessageCase{"ServerSilentBehindTheProxy",
+                           [](Road &road) {
+                               road.proxy.emplace(TestProxy::OpensTunnels{});
+                               road.proxyEnvironment.emplace(road.proxy->url());
+                               road.server.enqueue(HttpsTestServer::Reply::silence());
+                               road.client.setRequestTimeout(500ms);
+                               return QStringLiteral("No reply within 0.5 seconds.");
                            }},
         FailureMessageCase{"ProxyRefusesTheTunnel",
                            [](Road &road) {
@@ -156,13 +190,30 @@ INSTANTIATE_TEST_SUITE_P(
                            }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(GroqServerTest, ReachesTheServerThroughAProxy)
+{
+    TestProxy proxy(TestProxy::OpensTunnels{});
+    const ProxyEnvironment environment(proxy.url());
+    server.enqueue(HttpsTestServer::Reply::json(200, kCompletion));
+    groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
+
+    groq.SendChatCompletionRequest();
+
+    ASSERT_TRUE(waitForEvent());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kindOrUrl, QStringLiteral("chat.completion"));
+    EXPECT_EQ(proxy.requestLines(), onlyATunnelTo(server));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 // Where a redirect may lead the request, with its key, when redirects are
 // followed.
 struct RedirectCase {
     const char *name;
     int status;
     // Each a Location header, "{here}" and "{elsewhere}" standing for the
-    // two servers and "{port}" for the port of the first.
+    // two servers, "{port}" for the port of the first and "{authority}" for
+    // its host and port.
     QStringList locations;
     // The method the request goes to "/again" with; empty when the
     // redirect arrives as the reply itself.
@@ -183,6 +234,7 @@ TEST_P(RedirectTest, IsFollowedOnlyWithinTheOrigin)
         location.replace(QStringLiteral("{here}"), server.url({}));
         location.replace(QStringLiteral("{elsewhere}"), elsewhere.url({}));
         location.replace(QStringLiteral("{port}"), QString::number(server.port()));
+        location.replace(QStringLiteral("{authority}"), QStringLiteral("%1:%2").arg(server.host()).arg(server.port()));
         reply.headers.append({"Location", location.toUtf8()});
     }
     server.enqueue(reply);
@@ -197,6 +249,7 @@ TEST_P(RedirectTest, IsFollowedOnlyWithinTheOrigin)
     EXPECT_TRUE(elsewhere.requests().empty());
     if (redirect.followedWith.isEmpty()) {
         EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
+        EXPECT_EQ(events[0].kindOrUrl, groq.ChatCompletionsURL());
         EXPECT_EQ(events[0].status, redirect.status);
         EXPECT_EQ(server.requests().size(), 1u);
         return;
@@ -207,6 +260,9 @@ TEST_P(RedirectTest, IsFollowedOnlyWithinTheOrigin)
     EXPECT_EQ(again.path, "/again");
     EXPECT_EQ(again.method, redirect.followedWith);
     EXPECT_EQ(again.body, redirect.followedWith == "POST" ? server.requests()[0].body : QByteArray());
+    // The content's type goes with the content.
+    EXPECT_EQ(again.headerValues("Content-Type"),
+              redirect.followedWith == "POST" ? QList<QByteArray>{"application/json"} : QList<QByteArray>{});
     EXPECT_EQ(again.headerValues("Authorization"), QList<QByteArray>{"Bearer test-key"});
 }
 
@@ -230,7 +286,13 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectCase{"RelativeLocation", 307, {"/again"}, "POST"},
         RedirectCase{"PermanentRedirectKeepsThePost", 308, {"{here}/again"}, "POST"},
         RedirectCase{"SeeOtherAsksWithGet", 303, {"{here}/again"}, "GET"},
-        RedirectCase{"FoundTurnsThePostIntoAGet", 302, {"{here}/again"}, "GET"}),
+        RedirectCase{"FoundTurnsThePostIntoAGet", 302, {"{here}/again"}, "GET"},
+        RedirectCase{"MovedPermanentlyTurnsThePostIntoAGet", 301, {"{here}/again"}, "GET"},
+        // Within the origin, but credentials in a URL would be shown as the
+        // reply's URL, and they are none of the program's.
+        RedirectCase{"UserAndPasswordInTheLocation", 307, {"https://x:y@{authority}/again"}, {}},
+        RedirectCase{"UserInTheLocation", 308, {"https://x@{authority}/again"}, {}},
+        RedirectCase{"EmptyUserInTheLocation", 302, {"https://@{authority}/again"}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GroqServerTest, EndlessRedirectsWithinTheOriginEndTheRequest)

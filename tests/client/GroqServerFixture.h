@@ -3,6 +3,7 @@
 #include "GroqTestServer.h"
 #include "QtPrinters.h"
 #include "SeamCapture.h"
+#include "TestProxy.h"
 
 #include "client/GroqAPI.h"
 
@@ -69,7 +70,9 @@ protected:
     // to a closed port, sent through the same client. Whatever the earlier
     // request left pending runs before the barrier's connection is refused,
     // so a second event of it lands before the barrier's. The barrier's own
-    // event is taken off the list, and the client points where it did.
+    // event is taken off the list, and the client points where it did. The
+    // barrier goes to the port directly, never through the case's proxy,
+    // which would answer it as it answered the case.
     bool waitForEvent(std::chrono::milliseconds timeout = std::chrono::seconds(5))
     {
         if (!QTest::qWaitFor([this] { return !events.empty(); }, static_cast<int>(timeout.count())))
@@ -77,6 +80,8 @@ protected:
         const QUrl endpoint(groq.ChatCompletionsURL());
         groq.setServiceEndpoint(endpoint.host(), closedPort());
         const QString barrierUrl = groq.ModelsURL();
+        // curl reads the proxy variables when it connects, after the send.
+        const ProxyEnvironment direct;
         groq.GetAvailableModels();
         groq.setServiceEndpoint(endpoint.host(), endpoint.port());
         const auto isBarrier = [&](const ClientEvent &event) { return event.kindOrUrl == barrierUrl; };

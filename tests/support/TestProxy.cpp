@@ -1,5 +1,7 @@
 #include "TestProxy.h"
 
+#include <QList>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -46,10 +48,49 @@ bool sendAll(int socket, const QByteArray &bytes, const std::atomic<bool> &stopp
     return true;
 }
 
+int connectToLoopback(quint16 port)
+{
+    const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (connection >= 0 && connect(connection, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        close(connection);
+        return -1;
+    }
+    return connection;
+}
+
+// Carries what either side sends to the other until one of them hangs up.
+void relay(int client, int server, const std::atomic<bool> &stopping)
+{
+    pollfd watched[] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+    char buffer[16 * 1024];
+    while (!stopping) {
+        if (poll(watched, 2, kPollMs) < 0)
+            return;
+        for (int from = 0; from < 2; ++from) {
+            if (watched[from].revents == 0)
+                continue;
+            const ssize_t received = recv(watched[from].fd, buffer, sizeof buffer, 0);
+            if (received <= 0 || !sendAll(watched[1 - from].fd, QByteArray(buffer, received), stopping))
+                return;
+        }
+    }
+}
+
 } // namespace
 
 TestProxy::TestProxy(QByteArray head, QByteArray repeatedBody)
-    : m_head(std::move(head)), m_repeatedBody(std::move(repeatedBody))
+    : TestProxy(std::move(head), std::move(repeatedBody), false)
+{
+}
+
+TestProxy::TestProxy(OpensTunnels) : TestProxy({}, {}, true) {}
+
+TestProxy::TestProxy(QByteArray head, QByteArray repeatedBody, bool opensTunnels)
+    : m_head(std::move(head)), m_repeatedBody(std::move(repeatedBody)), m_opensTunnels(opensTunnels)
 {
     m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -107,9 +148,14 @@ void TestProxy::answer(int connection)
             return;
         request.append(buffer, received);
     }
+    const QByteArray requestLine = request.left(request.indexOf("\r\n"));
     {
         const std::lock_guard lock(m_mutex);
-        m_requestLines.push_back(request.left(request.indexOf("\r\n")));
+        m_requestLines.push_back(requestLine);
+    }
+    if (m_opensTunnels) {
+        openTunnel(connection, requestLine);
+        return;
     }
     if (!sendAll(connection, m_head, m_stopping))
         return;
@@ -127,13 +173,27 @@ void TestProxy::answer(int connection)
     }
 }
 
+// "CONNECT 127.0.0.1:port HTTP/1.1": the port is taken on 127.0.0.1,
+// whatever the host.
+void TestProxy::openTunnel(int connection, const QByteArray &requestLine)
+{
+    const QByteArray target = requestLine.split(' ').value(1);
+    const int server = connectToLoopback(target.mid(target.lastIndexOf(':') + 1).toUShort());
+    if (server < 0)
+        return;
+    if (sendAll(connection, "HTTP/1.1 200 Connection established\r\n\r\n", m_stopping))
+        relay(connection, server, m_stopping);
+    close(server);
+}
+
 ProxyEnvironment::ProxyEnvironment(const QString &proxyUrl)
 {
     for (const char *name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
         m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
         qunsetenv(name);
     }
-    qputenv("https_proxy", proxyUrl.toUtf8());
+    if (!proxyUrl.isEmpty())
+        qputenv("https_proxy", proxyUrl.toUtf8());
 }
 
 ProxyEnvironment::~ProxyEnvironment()
