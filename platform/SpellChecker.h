@@ -37,12 +37,14 @@ public:
     // Starts loading the dictionary on a thread of its own, unless that has
     // begun already; Loaded follows once it is in use.
     void StartLoading();
+    // Whether the loading thread is at work or its result not yet taken over.
     bool IsLoading() const { return m_loading.valid() && !m_loaded; }
     // Whether the dictionary has been looked for and handed over, found or not.
     bool IsLoaded() const { return m_loaded; }
 
-    // The calls below work on the loaded dictionary: called before it is
-    // loaded, they wait for it.
+    // The calls from here on work on the loaded dictionary, and so wait for
+    // it when called before it is loaded.
+
     // Whether a dictionary was found.
     bool IsAvailable();
     // The language of the dictionary in use, empty without one.

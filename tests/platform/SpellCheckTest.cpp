@@ -387,11 +387,11 @@ TEST(SpellChecker, WithoutADictionaryTheEditStaysAsItWas)
     EXPECT_TRUE(none.Suggestions(QStringLiteral("teh")).isEmpty());
 }
 
-// A busy loop has a timer due on every turn; an idle one, at most the
-// caret's blink now and then.
+// A busy loop has a timer due on every turn; an idle one has only what is
+// left over from before, and the caret's blink now and then.
 bool aTurnFindsNothingToDo()
 {
-    for (int turn = 0; turn < 3; ++turn) {
+    for (int turn = 0; turn < 10; ++turn) {
         if (!QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
             return true;
     }
