@@ -111,7 +111,8 @@ TEST(Startup, EndsCleanlyWhileTheSpellingDictionaryStillLoads)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30'000));
     ASSERT_EQ(child.readLine(), "leaving\n") << child.readAllStandardError().toStdString();
-    QTest::qWaitFor([&] { return piped.IsLoaderWaiting() || child.state() == QProcess::NotRunning; }, 30'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return piped.IsLoaderWaiting() || child.state() == QProcess::NotRunning; },
+                                30'000));
     EXPECT_TRUE(piped.IsLoaderWaiting()) << "the loading goes on while the program ends";
     piped.release();
 
