@@ -8,6 +8,14 @@
 
 namespace platform {
 
+namespace {
+
+// The installed dictionaries are Hunspell's. Asked first, it spares looking
+// through the other providers; they stay behind it for a language it lacks.
+const char *const kFirstProvider = "hunspell";
+
+} // namespace
+
 // The library's broker and the dictionary it gave; both freed together.
 struct SpellChecker::Dictionary {
     EnchantBroker *broker = nullptr;
@@ -19,6 +27,7 @@ struct SpellChecker::Dictionary {
     {
         for (const QString &candidate : languages) {
             const QByteArray tag = candidate.toUtf8();
+            enchant_broker_set_ordering(broker, tag.constData(), kFirstProvider);
             if (enchant_broker_dict_exists(broker, tag.constData())) {
                 dict = enchant_broker_request_dict(broker, tag.constData());
                 if (dict) {
@@ -45,7 +54,11 @@ SpellChecker::SpellChecker(QStringList languages)
 {
 }
 
-SpellChecker::~SpellChecker() = default;
+SpellChecker::~SpellChecker()
+{
+    if (m_loader.joinable())
+        m_loader.join();
+}
 
 SpellChecker &SpellChecker::Shared()
 {
@@ -53,13 +66,36 @@ SpellChecker &SpellChecker::Shared()
     return checker;
 }
 
+void SpellChecker::StartLoading()
+{
+    if (m_loaded || m_loading.valid())
+        return;
+    std::packaged_task<std::unique_ptr<Dictionary>()> load(
+        [languages = m_languages] { return std::make_unique<Dictionary>(languages); });
+    m_loading = load.get_future();
+    m_loader = std::thread([this, load = std::move(load)]() mutable {
+        load();
+        QMetaObject::invokeMethod(this, &SpellChecker::finishLoading, Qt::QueuedConnection);
+    });
+}
+
+void SpellChecker::finishLoading()
+{
+    if (m_loaded)
+        return;
+    std::unique_ptr<Dictionary> loaded = m_loading.get();
+    m_loader.join();
+    m_loaded = true;
+    if (loaded->dict)
+        m_dictionary = std::move(loaded);
+    emit Loaded();
+}
+
 SpellChecker::Dictionary *SpellChecker::dictionary()
 {
     if (!m_loaded) {
-        m_loaded = true;
-        auto loaded = std::make_unique<Dictionary>(m_languages);
-        if (loaded->dict)
-            m_dictionary = std::move(loaded);
+        StartLoading();
+        finishLoading();
     }
     return m_dictionary.get();
 }

@@ -1,22 +1,12 @@
 #pragma once
 
 #include <QIcon>
-#include <QList>
-#include <QSize>
 
-class QPainter;
-class QRectF;
-
-// The program's icon, a quill over a brook, drawn in code so that every size
-// is sharp: windows and the desktop entry use the same picture.
+// The program's icon: the pictures of AppIconArtwork that the build drew at
+// each shipped size, built into the program. A picture is read only when a
+// size is asked for, and then kept; other sizes are scaled from the next
+// larger picture.
 class AppIcon {
 public:
-    // The icon, painted at whatever size is asked of it.
     static QIcon icon();
-
-    // Paints the icon to fill the square rect.
-    static void paint(QPainter &painter, const QRectF &rect);
-
-    // The sizes the icon is shipped in for the desktop's icon theme.
-    static QList<QSize> sizes();
 };

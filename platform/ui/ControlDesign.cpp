@@ -1,6 +1,7 @@
 #include "platform/ui/ControlDesign.h"
 
 #include "platform/ui/Appearance.h"
+#include "platform/ui/BandedScrollBarStyle.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/DesktopPopupMenu.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/DesktopTextField.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -32,6 +34,7 @@ void applyScrollbars(QAbstractScrollArea &control, const ScrollbarDesign &design
 {
     control.setVerticalScrollBarPolicy(scrollbarPolicy(design.vertical, design.autoHide));
     control.setHorizontalScrollBarPolicy(scrollbarPolicy(design.horizontal, design.autoHide));
+    BandedScrollBarStyle::applyTo(*control.verticalScrollBar());
 }
 
 template <typename TextControl>

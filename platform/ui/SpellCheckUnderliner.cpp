@@ -60,6 +60,7 @@ SpellCheckUnderliner::SpellCheckUnderliner(QPlainTextEdit &edit, SpellChecker &c
             showVisibleUnderlines();
     });
     connect(&checker, &SpellChecker::WordAccepted, this, &SpellCheckUnderliner::wordAccepted);
+    connect(&checker, &SpellChecker::Loaded, this, &SpellCheckUnderliner::dictionaryLoaded);
     // What comes into view is checked and its underlines shown. The editor
     // reports every vertical scroll here, also those that move its scroll bar
     // with the bar's signals blocked, as keeping the caret in view does.
@@ -125,6 +126,12 @@ void SpellCheckUnderliner::viewChanged()
 
 bool SpellCheckUnderliner::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_edit.viewport() && event->type() == QEvent::Paint && !m_checker.IsLoaded()) {
+        // Once the edit is on screen the writer may type: the dictionary is
+        // loaded meanwhile, from the next turn on, so the frame is not
+        // shared with the loading.
+        QMetaObject::invokeMethod(&m_checker, &SpellChecker::StartLoading, Qt::QueuedConnection);
+    }
     if (watched == &m_edit && event->type() == QEvent::FocusOut)
         releaseTypedWord();
     else if ((watched == &m_edit && event->type() == QEvent::Show)
@@ -204,9 +211,16 @@ void SpellCheckUnderliner::wordAccepted()
     checkSlice();
 }
 
+void SpellCheckUnderliner::dictionaryLoaded()
+{
+    m_awaitingDictionary = false;
+    m_underlinesDrawn = false;
+    scheduleScan(0);
+}
+
 void SpellCheckUnderliner::checkSlice()
 {
-    if (!m_checking)
+    if (!m_checking || m_awaitingDictionary)
         return;
     int budget = kWordsPerTurn - checkVisible(kWordsPerTurn);
     QElapsedTimer clock;
@@ -216,7 +230,7 @@ void SpellCheckUnderliner::checkSlice()
     if (!block.isValid())
         block = document.firstBlock();
     bool more = false;
-    while (!m_scanDone && m_checking) {
+    while (!m_scanDone && m_checking && !m_awaitingDictionary) {
         if (needsChecking(block)) {
             if (budget > 0)
                 budget -= checkBlock(block, 0, textLength(block), budget);
@@ -236,7 +250,7 @@ void SpellCheckUnderliner::checkSlice()
         }
     }
     showVisibleUnderlines();
-    if (more && m_checking) {
+    if (more && m_checking && !m_awaitingDictionary) {
         m_scanBlock = block.blockNumber();
         m_idle.start();
     }
@@ -303,6 +317,12 @@ int SpellCheckUnderliner::checkBlock(QTextBlock block, qsizetype from, qsizetype
         if (!stretch)
             break;
         const WordScan scan = spellingWords(text, stretch->start, stretch->end(), budget - checkedWords);
+        if (!scan.words.empty() && !m_checker.IsLoaded()) {
+            // Left unchecked until the dictionary has loaded; nothing waits for it.
+            m_checker.StartLoading();
+            m_awaitingDictionary = true;
+            break;
+        }
         if (!scan.words.empty() && !m_checker.IsAvailable()) {
             // Without a dictionary the edit stays as it would be without checking.
             m_checking = false;

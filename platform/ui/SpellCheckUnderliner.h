@@ -34,7 +34,9 @@ struct FlaggedWord {
 // word being typed is left alone until the caret leaves it or the context
 // menu asks for it. Words the checker accepts later lose their underline in
 // every edit that uses the same checker: at once where they are visible,
-// lazily elsewhere.
+// lazily elsewhere. The checker's dictionary loads in the background once
+// the edit is shown or has words to check; what comes before is checked
+// once it is loaded.
 class SpellCheckUnderliner : public QObject {
     Q_OBJECT
 
@@ -58,6 +60,7 @@ private:
     void textChanged(int position, int removed, int added);
     void caretMoved();
     void wordAccepted();
+    void dictionaryLoaded();
     void checkSlice();
     int checkVisible(int budget);
     // Draws the underlines of the words in view, unless those are drawn.
@@ -90,6 +93,9 @@ private:
     int m_acceptances = 0;
     // Off once no dictionary turned up, or when checking was switched off.
     bool m_checking = true;
+    // Words met the checker before its dictionary was loaded; the lazy scan
+    // rests until it is.
+    bool m_awaitingDictionary = false;
     bool m_typing = false;
     std::optional<std::pair<int, int>> m_visible;
     bool m_visibleKnown = false;

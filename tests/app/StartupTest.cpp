@@ -1,8 +1,10 @@
 #include "app/MainWindowAssembly.h"
 #include "app/Startup.h"
 
+#include "PipedDictionary.h"
 #include "QtPrinters.h"
 #include "SeamCapture.h"
+#include "TestDictionary.h"
 #include "main_window/winMain.h"
 #include "platform/Exceptions.h"
 #include "platform/SpellChecker.h"
@@ -12,6 +14,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -79,21 +84,42 @@ TEST(Startup, ClosingTheMainWindowEndsWithZero)
     EXPECT_EQ(exitCode, 0);
 }
 
-TEST(Startup, LoadsNoSpellingDictionaryUntilThereIsTextToCheck)
+TEST(Startup, LoadsTheSpellingDictionaryOnceTheWindowIsShownWithoutAKeyTyped)
 {
     SeamCapture seams;
-    bool loadedWhenOpen = true;
-    bool loadedForText = false;
+    bool loaded = false;
     runProgram([&](winMain &window) {
-        for (int turn = 0; turn < 5; ++turn)
-            QCoreApplication::processEvents();
-        loadedWhenOpen = platform::SpellChecker::Shared().IsLoaded();
-        window.txtLyrics()->SetText(QStringLiteral("teh"));
-        loadedForText = platform::SpellChecker::Shared().IsLoaded();
+        loaded = QTest::qWaitFor([] { return platform::SpellChecker::Shared().IsLoaded(); });
         window.close();
     });
-    EXPECT_FALSE(loadedWhenOpen);
-    EXPECT_TRUE(loadedForText);
+    EXPECT_TRUE(loaded);
+}
+
+// Ending the program waits for the dictionary being loaded, which reads
+// local files, and then exits as usual; under AddressSanitizer nothing leaks.
+TEST(Startup, EndsCleanlyWhileTheSpellingDictionaryStillLoads)
+{
+    const QTemporaryDir config;
+    PipedDictionary piped(config.path(), QStringLiteral("en_US"), kTestDictionaryWords);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    // No language of the machine's own before en_US.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(EXIT_WHILE_LOADING_CHILD));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30'000));
+    ASSERT_EQ(child.readLine(), "leaving\n") << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return piped.IsLoaderWaiting() || child.state() == QProcess::NotRunning; },
+                                30'000));
+    EXPECT_TRUE(piped.IsLoaderWaiting()) << "the loading goes on while the program ends";
+    piped.release();
+
+    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(30'000));
+    const QByteArray errors = child.readAllStandardError();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
 }
 
 // The request library brings the TLS library and many more with it.

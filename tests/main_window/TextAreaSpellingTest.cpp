@@ -24,6 +24,7 @@ protected:
     {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(waitForSharedDictionary());
     }
 
     winMain window;

@@ -1,5 +1,6 @@
 #include "client/GroqAPI.h"
 #include "main_window/winMain.h"
+#include "platform/ui/BandedScrollBarStyle.h"
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
@@ -543,6 +544,8 @@ TEST_F(MainWindowTest, ScrollBarsFollowTheirDesign)
         EXPECT_TRUE(area->verticalScrollBar()->isVisible());
         EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
         EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        // Shown from the first frame on, so drawn without Qt's thread pool.
+        EXPECT_NE(dynamic_cast<const platform::BandedScrollBarStyle *>(area->verticalScrollBar()->style()), nullptr);
     }
 
     // A list shows its vertical bar only while its rows do not fit.

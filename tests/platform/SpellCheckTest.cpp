@@ -2,9 +2,12 @@
 #include "platform/ui/DesktopTextArea.h"
 #include "platform/ui/SpellCheckUnderliner.h"
 
+#include "PipedDictionary.h"
 #include "QtPrinters.h"
 #include "SpellingProbe.h"
+#include "TestDictionary.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QScrollBar>
@@ -28,6 +31,7 @@ protected:
         area.resize(400, 300);
         area.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        ASSERT_TRUE(waitForSharedDictionary());
         area.setFocus();
     }
 
@@ -375,6 +379,7 @@ TEST(SpellChecker, WithoutADictionaryTheEditStaysAsItWas)
     QPlainTextEdit edit;
     platform::SpellCheckUnderliner underliner(edit, none);
     edit.setPlainText(QStringLiteral("teh lyrcis"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return none.IsLoaded(); }));
     letCheckingRun();
 
     EXPECT_FALSE(none.IsAvailable());
@@ -382,19 +387,69 @@ TEST(SpellChecker, WithoutADictionaryTheEditStaysAsItWas)
     EXPECT_TRUE(none.Suggestions(QStringLiteral("teh")).isEmpty());
 }
 
-TEST(SpellChecker, LoadsNoDictionaryBeforeThereAreWordsToCheck)
+// A busy loop has a timer due on every turn; an idle one has only what is
+// left over from before, and the caret's blink now and then.
+bool aTurnFindsNothingToDo()
 {
-    SpellChecker checker({QStringLiteral("en_US")});
-    QPlainTextEdit edit;
-    platform::SpellCheckUnderliner underliner(edit, checker);
-    edit.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
-    edit.setPlainText(QStringLiteral("  \n-- 42 --\n[Verse 1]"));
-    letCheckingRun();
-    EXPECT_FALSE(checker.IsLoaded());
+    for (int turn = 0; turn < 10; ++turn) {
+        if (!QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+            return true;
+    }
+    return false;
+}
 
-    edit.setPlainText(QStringLiteral("a"));
-    EXPECT_TRUE(checker.IsLoaded());
+// An edit checked by a checker of its own, over a dictionary whose loading
+// the test holds half-way (PipedDictionary) in the test's configuration
+// folder; the shared checker's loading, which any shown area starts, plays
+// no part. The pipe goes before the checker, which waits for its loader.
+struct HeldLoading {
+    SpellChecker checker{{QStringLiteral("qz_QZ")}};
+    PipedDictionary piped{qEnvironmentVariable("XDG_CONFIG_HOME"), QStringLiteral("qz_QZ"), kTestDictionaryWords};
+    QPlainTextEdit edit;
+    platform::SpellCheckUnderliner underliner{edit, checker};
+};
+
+TEST(DictionaryLoading, StartsOnceTheEditIsShownOrHasWordsNotBefore)
+{
+    const struct {
+        const char *how;
+        std::function<void(QPlainTextEdit &)> start;
+    } ways[] = {
+        {"shown", [](QPlainTextEdit &edit) { edit.show(); }},
+        {"given a word", [](QPlainTextEdit &edit) { edit.appendPlainText(QStringLiteral("a")); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        HeldLoading held;
+        held.edit.setPlainText(QStringLiteral("  \n-- 42 --\n[Verse 1]"));
+        letCheckingRun();
+        EXPECT_FALSE(held.checker.IsLoading() || held.checker.IsLoaded()) << "hidden, without words";
+
+        way.start(held.edit);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return held.piped.IsLoaderWaiting(); }));
+    }
+}
+
+TEST(DictionaryLoading, WordsTypedMeanwhileWaitForTheWholeDictionaryAndNoKeyWaits)
+{
+    HeldLoading held;
+    held.edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&held.edit));
+    held.edit.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.piped.IsLoaderWaiting(); }));
+
+    // The first half of the words holds "lyrics" and "in", the second "the" and "rain".
+    QTest::keyClicks(&held.edit, QStringLiteral("teh lyrics in the rain "));
+    letCheckingRun();
+    EXPECT_FALSE(held.checker.IsLoaded()) << "a key waited for the dictionary";
+    EXPECT_EQ(flaggedWords(held.edit), QStringList()) << "nothing is checked against half a dictionary";
+    EXPECT_FALSE(held.underliner.FlaggedWordAt(1)) << "nor for a right-click";
+    EXPECT_TRUE(aTurnFindsNothingToDo()) << "the checking rests until the dictionary is there";
+
+    held.piped.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.checker.IsLoaded(); }));
+    letCheckingRun();
+    EXPECT_EQ(flaggedWords(held.edit), QStringList{"teh"});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "shell/App.h"
 #include "shell/AppIcon.h"
+#include "shell/AppIconArtwork.h"
 #include "shell/FileTypeGroup1.h"
 
 #include "QtPrinters.h"
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -60,16 +62,25 @@ TEST(FileTypeGroup1, PlainTextTypeAndItsSaveDialogFilter)
                              "*.i3 *.java *.m2 *.m3 *.mak *.text)"));
 }
 
-TEST(AppIcon, PaintsEveryShippedSize)
+// The pictures the build drew, built into the program and read as asked for.
+TEST(AppIcon, IsTheArtworkAsDrawnAtEveryShippedSize)
 {
     const QIcon icon = AppIcon::icon();
-    ASSERT_FALSE(icon.isNull());
-    for (const QSize &size : AppIcon::sizes()) {
+    ASSERT_EQ(icon.availableSizes(), AppIconArtwork::sizes());
+    for (const QSize &size : AppIconArtwork::sizes()) {
         SCOPED_TRACE(size.width());
-        const QImage image = icon.pixmap(size).toImage();
-        ASSERT_EQ(image.size(), size);
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        AppIconArtwork::paint(painter, drawn.rect());
+        painter.end();
+        const QImage shipped = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shipped.size(), size);
+        EXPECT_TRUE(shipped == drawn.convertToFormat(QImage::Format_ARGB32));
         // Drawn edge to edge, with transparent rounded corners.
-        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
-        EXPECT_EQ(qAlpha(image.pixel(size.width() / 2, size.height() / 8)), 255);
+        EXPECT_EQ(qAlpha(shipped.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(shipped.pixel(size.width() / 2, size.height() / 8)), 255);
     }
+    EXPECT_EQ(icon.pixmap(QSize(20, 20)).size(), QSize(20, 20)) << "scaled from the next larger picture";
+    EXPECT_EQ(icon.pixmap(QSize(512, 512)).size(), QSize(512, 512)) << "scaled from the largest";
 }

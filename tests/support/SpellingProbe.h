@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/SpellChecker.h"
 #include "platform/ui/SpellCheckUnderliner.h"
 
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,13 @@ inline QStringList underlinedInView(const QPlainTextEdit &edit)
             words.append(selection.cursor.selectedText());
     }
     return words;
+}
+
+// Waits until the shared checker's dictionary, whose loading a shown text
+// area starts, is in use; gives whether it is.
+inline bool waitForSharedDictionary()
+{
+    return QTest::qWaitFor([] { return platform::SpellChecker::Shared().IsLoaded(); });
 }
 
 // A few idle turns: enough for the lazy check to reach every line of a short text.

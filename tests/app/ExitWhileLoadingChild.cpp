@@ -1,0 +1,24 @@
+// Runs the program and ends it with File > Exit while the spelling
+// dictionary is still loading, for StartupTest; says "leaving" as it quits.
+
+#include "app/Startup.h"
+#include "platform/SpellChecker.h"
+#include "shell/MainMenuBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QTimer::singleShot(0, &application, [] {
+        platform::SpellChecker::Shared().StartLoading();
+        std::puts("leaving");
+        std::fflush(stdout);
+        MainMenuBar::instance()->Item(QStringLiteral("FileQuit"))->trigger();
+    });
+    return startup::run(application);
+}
