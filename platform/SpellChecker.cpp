@@ -2,6 +2,7 @@
 
 #include "platform/SpellingWords.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <enchant.h>
@@ -56,8 +57,7 @@ SpellChecker::SpellChecker(QStringList languages)
 
 SpellChecker::~SpellChecker()
 {
-    if (m_loader.joinable())
-        m_loader.join();
+    waitForLoader();
 }
 
 SpellChecker &SpellChecker::Shared()
@@ -77,6 +77,16 @@ void SpellChecker::StartLoading()
         load();
         QMetaObject::invokeMethod(this, &SpellChecker::finishLoading, Qt::QueuedConnection);
     });
+    // The process's exit destroys the statics of the libraries the loader
+    // opened, in whichever thread; the loader must be done before it begins.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QObject::destroyed, this, &SpellChecker::waitForLoader);
+}
+
+void SpellChecker::waitForLoader()
+{
+    if (m_loader.joinable())
+        m_loader.join();
 }
 
 void SpellChecker::finishLoading()
@@ -84,7 +94,7 @@ void SpellChecker::finishLoading()
     if (m_loaded)
         return;
     std::unique_ptr<Dictionary> loaded = m_loading.get();
-    m_loader.join();
+    waitForLoader();
     m_loaded = true;
     if (loaded->dict)
         m_dictionary = std::move(loaded);

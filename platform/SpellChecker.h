@@ -67,6 +67,7 @@ private:
     Dictionary *dictionary();
     // Takes over what the loading thread found; waits for it if need be.
     void finishLoading();
+    void waitForLoader();
     // Adds the word to the user's word list, or to this run's only.
     void accept(const QString &word, bool forLaterRuns);
 

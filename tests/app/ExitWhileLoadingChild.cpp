@@ -1,5 +1,6 @@
 // Runs the program and ends it with File > Exit while the spelling
-// dictionary is still loading, for StartupTest; says "leaving" as it quits.
+// dictionary is still loading, for StartupTest; says "leaving" as it quits,
+// and "application gone" once its application object is.
 
 #include "app/Startup.h"
 #include "platform/SpellChecker.h"
@@ -13,12 +14,18 @@
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    QTimer::singleShot(0, &application, [] {
-        platform::SpellChecker::Shared().StartLoading();
-        std::puts("leaving");
-        std::fflush(stdout);
-        MainMenuBar::instance()->Item(QStringLiteral("FileQuit"))->trigger();
-    });
-    return startup::run(application);
+    int status = 0;
+    {
+        QApplication application(argc, argv);
+        QTimer::singleShot(0, &application, [] {
+            platform::SpellChecker::Shared().StartLoading();
+            std::puts("leaving");
+            std::fflush(stdout);
+            MainMenuBar::instance()->Item(QStringLiteral("FileQuit"))->trigger();
+        });
+        status = startup::run(application);
+    }
+    std::puts("application gone");
+    std::fflush(stdout);
+    return status;
 }

@@ -114,9 +114,15 @@ TEST(Startup, EndsCleanlyWhileTheSpellingDictionaryStillLoads)
     ASSERT_TRUE(QTest::qWaitFor([&] { return piped.IsLoaderWaiting() || child.state() == QProcess::NotRunning; },
                                 30'000));
     EXPECT_TRUE(piped.IsLoaderWaiting()) << "the loading goes on while the program ends";
+    // The process's exit tears down the libraries the loader opened: the
+    // application object waits for the loader before it is gone. Without
+    // that wait the line comes at once; with it, never before the release.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return child.canReadLine(); }, 1'000))
+        << "the application object was gone while the dictionary still loaded";
     piped.release();
 
     ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(30'000));
+    EXPECT_EQ(child.readLine(), "application gone\n");
     const QByteArray errors = child.readAllStandardError();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
