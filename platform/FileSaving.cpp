@@ -160,14 +160,6 @@ SaveTarget linkTarget(const QString &path)
     }
 }
 
-// Opens the file for writing without changing it, to learn whether the file
-// itself would take the text.
-bool isWritableInPlace(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly);
-}
-
 // Renaming a new file over the old one needs only the folder: the old file's
 // own protection is honoured here, as the system judges it for this writer.
 void requireWritable(const QString &path, const struct stat &old)
@@ -221,16 +213,17 @@ mode_t replacementMode(const QString &target, const struct stat *old, const stru
     return 0600;
 }
 
-// Why no new file could be made beside the old one. Where the old file would
-// take the text in place, nothing is written all the same, as writing over
-// it directly would lose it to any failure.
+// Why no new file could be made beside the old one. An old file being
+// replaced has passed requireWritable(): it would take the text in place,
+// yet nothing is written all the same, as writing over it directly would
+// lose it to any failure.
 QString creationRefused(int error, const SaveTarget &target, bool replacing)
 {
     if (error == EEXIST)
         return kNoFreeName;
     if (replacing && error == ENOSPC)
         return kFileSystemFull;
-    if (!replacing || (error != EACCES && error != EPERM) || !isWritableInPlace(target.place.joined()))
+    if (!replacing || (error != EACCES && error != EPERM))
         return systemReason(error);
     return target.linked ? linkedFolderRefusesSafeSave(target.place.folder) : kFolderRefusesSafeSave;
 }

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 
 namespace platform {
 
@@ -44,14 +43,12 @@ QSize scrollBarsTaking(QSize room, const WindowDesign &design)
 }
 
 // The area and the frame's two sides in one direction are each rounded by
-// up to half a pixel.
-constexpr double kRoundingInOneDirection = 1.5;
+// up to half a pixel: a pixel and a half, so two whole ones.
+constexpr int kRoundingInOneDirection = 2;
 
 int roundedDown(int room, qreal devicePixelRatio)
 {
-    if (devicePixelRatio == 1.0)
-        return room;
-    return static_cast<int>(std::floor(room - kRoundingInOneDirection));
+    return devicePixelRatio == 1.0 ? room : room - kRoundingInOneDirection;
 }
 
 } // namespace
