@@ -76,6 +76,9 @@ void winMain::createControls()
     setCentralWidget(area);
     QWidget *content = area->content();
     content->setObjectName(QStringLiteral("content"));
+    // Controls made in the content have its font from birth; those designed
+    // in it are spared a change of font after they are made.
+    content->setFont(winMainBodyFont());
     auto *layout = new EdgeLockLayout(kDesignSize, content);
 
     std::vector<std::pair<int, QWidget *>> tabOrder;

@@ -1,5 +1,7 @@
 #include "main_window/winMainDesign.h"
 
+#include "platform/ui/Appearance.h"
+
 namespace {
 
 using platform::ControlDesign;
@@ -179,4 +181,9 @@ const std::vector<ControlDesign> &winMainControlDesigns()
 {
     static const std::vector<ControlDesign> designs = buildDesigns();
     return designs;
+}
+
+QFont winMainBodyFont()
+{
+    return platform::designerFont(QStringLiteral("System"), kBodyFontSize);
 }

@@ -4,16 +4,25 @@
 
 #include <QHash>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 
 #include <algorithm>
 
 namespace {
 
-QString picturePath(const QSize &size)
+// A size's pixels as the build drew them. They are stored bare and
+// uncompressed: the window system asks for every size as soon as the main
+// window is made, and decoding seven pictures would hold up the first frame.
+QImage shippedPicture(const QSize &size)
 {
-    return QStringLiteral(":/icons/%1x%2/apps/quillbrook.png").arg(size.width()).arg(size.height());
+    const QResource pixels(QStringLiteral(":/icons/pixels/%1.rgba").arg(size.width()));
+    if (pixels.compressionAlgorithm() != QResource::NoCompression
+        || pixels.size() != qint64(size.width()) * size.height() * 4)
+        return {};
+    return QImage(pixels.data(), size.width(), size.height(), QImage::Format_RGBA8888);
 }
 
 // The smallest shipped size that covers the one asked for, else the largest.
@@ -33,7 +42,7 @@ public:
         const QSize shipped = shippedSizeFor(size);
         QPixmap &picture = m_pictures[shipped.width()];
         if (picture.isNull())
-            picture.load(picturePath(shipped));
+            picture = QPixmap::fromImage(shippedPicture(shipped));
         if (picture.isNull() || picture.size() == size)
             return picture;
         return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

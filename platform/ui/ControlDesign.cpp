@@ -145,7 +145,12 @@ QWidget *createControl(QWidget &container, EdgeLockLayout &layout, const Control
 {
     QWidget *control = createOfKind(container, design);
     control->setObjectName(design.name);
-    control->setFont(designerFont(design.fontName, design.fontSize, design.bold, false, design.underline));
+    // A control that already has its font from the container keeps it: a
+    // change of font makes a pop-up menu build its list and a text area lay
+    // out its text again.
+    const QFont font = designerFont(design.fontName, design.fontSize, design.bold, false, design.underline);
+    if (control->font() != font)
+        control->setFont(font);
     control->setToolTip(design.tooltip);
     layout.addWidget(control, design.geometry, design.locks);
     return control;

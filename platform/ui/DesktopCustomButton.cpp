@@ -1,5 +1,6 @@
 #include "platform/ui/DesktopCustomButton.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -71,21 +72,35 @@ void DesktopCustomButton::paintEvent(QPaintEvent *)
     }
 
     painter.setPen(isEnabled() ? m_style.textColor : m_style.disabledTextColor);
-    painter.setFont(captionFont());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    drawCaption(painter);
 }
 
-QFont DesktopCustomButton::captionFont() const
+void DesktopCustomButton::drawCaption(QPainter &painter) const
 {
-    // A caption wider than the face is drawn smaller rather than cut off.
-    QFont caption = font();
-    const int available = width() - 2 * kCaptionMargin;
-    const int needed = QFontMetrics(caption).horizontalAdvance(text());
-    if (needed > available && needed > 0 && caption.pointSizeF() > 0) {
-        const double fitted = caption.pointSizeF() * available / needed;
-        caption.setPointSizeF(std::max(kSmallestCaptionPointSize, fitted));
+    const double scale = captionScale();
+    if (scale == 1.0) {
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+        return;
     }
-    return caption;
+    // Scaled about the face's centre, so the caption stays centred.
+    painter.translate(QRectF(rect()).center());
+    painter.scale(scale, scale);
+    const QSizeF room = QSizeF(size()) / scale;
+    painter.drawText(QRectF(QPointF(-room.width() / 2, -room.height() / 2), room),
+                     Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+double DesktopCustomButton::captionScale() const
+{
+    // A caption wider than the face is drawn smaller rather than cut off, by
+    // scaling the painter: a smaller point size would load another face of
+    // the font, which costs more than the few words it draws.
+    const double pointSize = font().pointSizeF();
+    const double available = width() - 2 * kCaptionMargin;
+    const double needed = QFontMetricsF(font()).horizontalAdvance(text());
+    if (needed <= available || pointSize <= 0)
+        return 1.0;
+    return std::max(kSmallestCaptionPointSize / pointSize, available / needed);
 }
 
 void DesktopCustomButton::enterEvent(QEnterEvent *event)

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QString>
 
+class QPainter;
+
 namespace platform {
 
 // How a push button paints itself. The defaults are the program's push-button
@@ -56,7 +58,8 @@ protected:
 
 private:
     QColor faceColor() const;
-    QFont captionFont() const;
+    void drawCaption(QPainter &painter) const;
+    double captionScale() const;
 
     ButtonStyle m_style;
     bool m_hovered = false;

@@ -66,6 +66,9 @@ DesktopTextArea::DesktopTextArea(QWidget *parent)
     auto *document = new QTextDocument(this);
     document->setDocumentLayout(new SpacedPlainTextLayout(document));
     setDocument(document);
+    // The editor hands its font to its document only when the font changes;
+    // one inherited from the container at birth must be handed over here.
+    document->setDefaultFont(font());
 
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);

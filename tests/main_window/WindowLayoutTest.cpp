@@ -14,6 +14,7 @@
 #include "QtPrinters.h"
 #include "ShownPart.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -242,6 +243,27 @@ TEST_F(MainWindowTest, ControlsHaveTheirDesignedKindGeometryTextAndFont)
         const double size = expected.fontSize > 0 ? expected.fontSize : QApplication::font().pointSizeF();
         EXPECT_DOUBLE_EQ(font.pointSizeF(), size);
         EXPECT_EQ(font.bold(), expected.bold);
+    }
+}
+
+// The text a control shows is drawn in the control's designed font: the
+// brief's and the lyrics' documents, and the pop-up menus' lists once opened.
+TEST_F(MainWindowTest, TextAreasAndPopUpListsShowTheControlsFont)
+{
+    const auto expectSameFont = [](const QFont &shown, const QFont &designed) {
+        EXPECT_DOUBLE_EQ(shown.pointSizeF(), designed.pointSizeF());
+        EXPECT_EQ(shown.bold(), designed.bold());
+        EXPECT_EQ(shown.family(), designed.family());
+    };
+    for (platform::DesktopTextArea *area : {window.txtIdea(), window.txtLyrics()}) {
+        SCOPED_TRACE(area->objectName().toStdString());
+        expectSameFont(area->document()->defaultFont(), area->font());
+    }
+    for (platform::DesktopPopupMenu *popup : {window.popGenre(), window.popMood(), window.popPerspective()}) {
+        SCOPED_TRACE(popup->objectName().toStdString());
+        popup->showPopup();
+        expectSameFont(popup->view()->font(), popup->font());
+        popup->hidePopup();
     }
 }
 
