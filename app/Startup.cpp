@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/MainWindowAssembly.h"
+#include "platform/FontconfigWarmUp.h"
 #include "platform/UnhandledException.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/MessageBox.h"
@@ -29,9 +30,7 @@ void startEarly(QApplication &application)
     MainMenuBar::instance();
 }
 
-} // namespace
-
-int run(QApplication &application)
+int runWith(QApplication &application, platform::FontconfigWarmUp *fonts)
 {
     // A server that closes the connection while a request is being written
     // fails that request; it must not end the program.
@@ -44,6 +43,8 @@ int run(QApplication &application)
     int exitCode = kStartFailed;
     platform::callGuarded([&] {
         startEarly(application);
+        if (fonts)
+            fonts->Wait();
         MainWindowAssembly::instance();
         exitCode = QApplication::exec();
     });
@@ -52,6 +53,20 @@ int run(QApplication &application)
     // while the application object still exists.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return exitCode;
+}
+
+} // namespace
+
+int run(QApplication &application)
+{
+    return runWith(application, nullptr);
+}
+
+int launch(int argc, char **argv)
+{
+    platform::FontconfigWarmUp fonts;
+    QApplication application(argc, argv);
+    return runWith(application, &fonts);
 }
 
 } // namespace startup

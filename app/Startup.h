@@ -15,4 +15,9 @@ namespace startup {
 // event loop runs. An exception on the way is reported and skips the rest.
 int run(QApplication &application);
 
+// The program's entry: starts loading the fonts, makes the application
+// object from the command line and runs the program on it as run() does,
+// the main window waiting for the fonts before it is made.
+int launch(int argc, char **argv);
+
 } // namespace startup

@@ -10,7 +10,7 @@
 // The platform is the environment's QT_QPA_PLATFORM; when unset, offscreen
 // on a 1920 by 1080 screen, where the window opens at its design size.
 //
-//   startup_benchmark [runs per kind, default 15]
+//   startup_benchmark [runs per kind, default 100]
 
 #include "tests/support/PeakMemory.h"
 
@@ -79,6 +79,12 @@ private:
 // frame, clicks into the lyrics, types two keys and reports them, then ends
 // the child.
 class ChildProbe : public QObject {
+public:
+    explicit ChildProbe(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -146,13 +152,33 @@ private:
     std::vector<double> m_keyMs;
 };
 
+// Set in a child that runs the program through its own entry, which makes
+// the application object itself; the probe joins it as soon as it exists.
+bool g_probeTheProgram = false;
+
+void probeTheProgram()
+{
+    if (g_probeTheProgram)
+        qApp->installEventFilter(new ChildProbe(qApp));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(probeTheProgram)
+
+namespace {
+
 int runChild(int argc, char **argv, const QString &kind)
 {
+    if (kind == kQuillbrook) {
+        // The program's own entry: it starts work before its application
+        // object exists.
+        g_probeTheProgram = true;
+        return startup::launch(argc, argv);
+    }
     QApplication application(argc, argv);
     ChildProbe probe;
     application.installEventFilter(&probe);
-    if (kind == kQuillbrook)
-        return startup::run(application);
     FloorWindow window;
     window.show();
     return QApplication::exec();
@@ -280,7 +306,8 @@ int main(int argc, char **argv)
         return runChild(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
+    // Fewer starts leave medians that move by more than the two windows differ.
+    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100;
     if (runs < 1) {
         std::fprintf(stderr, "usage: %s [runs per kind, at least 1]\n", argv[0]);
         return 2;

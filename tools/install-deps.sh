@@ -19,6 +19,8 @@ program_packages=(
   # The program loads libcurl4 when it sends its first request.
   libcurl4 libcurl4-openssl-dev libssl-dev ca-certificates
   libenchant-2-dev hunspell-en-us
+  # Fonts: fontconfig is warmed up while the program starts.
+  libfontconfig-dev
   fonts-dejavu-core fonts-noto-color-emoji
 )
 # The test server makes its certificates with the openssl command.

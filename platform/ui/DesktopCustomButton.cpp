@@ -67,8 +67,12 @@ void DesktopCustomButton::paintEvent(QPaintEvent *)
 
     painter.fillPath(shape, faceColor());
     if (m_style.hasBorder) {
-        painter.setPen(QPen(isEnabled() ? m_style.borderColor : m_style.disabledBorderColor, 1.0));
-        painter.drawPath(shape);
+        // The border as the band half a pixel either side of the outline:
+        // filled, it costs a fraction of a stroked outline.
+        QPainterPath band;
+        band.addRoundedRect(frame.adjusted(-0.5, -0.5, 0.5, 0.5), radius + 0.5, radius + 0.5);
+        band.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        painter.fillPath(band, isEnabled() ? m_style.borderColor : m_style.disabledBorderColor);
     }
 
     painter.setPen(isEnabled() ? m_style.textColor : m_style.disabledTextColor);

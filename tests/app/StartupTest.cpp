@@ -128,6 +128,20 @@ TEST(Startup, EndsCleanlyWhileTheSpellingDictionaryStillLoads)
     EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
 }
 
+// The program's own entry makes the application object, opens the main
+// window with its text in the designed fonts once fontconfig is loaded, and
+// ends with zero after File > Exit.
+TEST(Startup, TheProgramsEntryOpensTheWindowAndEndsWithZero)
+{
+    QProcess child;
+    child.start(QStringLiteral(LAUNCH_CHILD));
+    ASSERT_TRUE(child.waitForFinished(30'000));
+    const QByteArray errors = child.readAllStandardError();
+    EXPECT_EQ(child.readAllStandardOutput(), "lyrics 14\n") << errors.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
+}
+
 // The request library brings the TLS library and many more with it.
 TEST(Startup, LoadsNoRequestLibraryBeforeTheFirstRequest)
 {
