@@ -69,9 +69,11 @@ void DesktopCustomButton::paintEvent(QPaintEvent *)
     if (m_style.hasBorder) {
         // The border as the band half a pixel either side of the outline:
         // filled, it costs a fraction of a stroked outline.
+        const double outer = radius > 0 ? radius + 0.5 : 0;
+        const double inner = std::max(radius - 0.5, 0.0);
         QPainterPath band;
-        band.addRoundedRect(frame.adjusted(-0.5, -0.5, 0.5, 0.5), radius + 0.5, radius + 0.5);
-        band.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        band.addRoundedRect(frame.adjusted(-0.5, -0.5, 0.5, 0.5), outer, outer);
+        band.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), inner, inner);
         painter.fillPath(band, isEnabled() ? m_style.borderColor : m_style.disabledBorderColor);
     }
 
