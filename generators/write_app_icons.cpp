@@ -38,8 +38,10 @@ int main(int argc, char **argv)
         const QImage bare = image.convertToFormat(QImage::Format_RGBA8888);
         QFile file(pixels.filePath(QStringLiteral("%1.rgba").arg(size.width())));
         const qint64 length = qint64(bare.bytesPerLine()) * bare.height();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(reinterpret_cast<const char *>(bare.constBits()), length) != length || !file.flush()) {
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write(reinterpret_cast<const char *>(bare.constBits()), length) == length && file.flush();
+        file.close();
+        if (!written || file.error() != QFileDevice::NoError) {
             std::fprintf(stderr, "cannot write the %s pixels under %s\n", qPrintable(folder), argv[2]);
             return 1;
         }
