@@ -1,9 +1,15 @@
 #include "SaveInChild.h"
 
+#include "platform/SpellChecker.h"
+
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,11 +46,25 @@ void writeAll(int descriptor, const QByteArray &bytes)
     }
 }
 
-QByteArray readAll(int descriptor)
+// A save takes milliseconds; a child still silent after this has hung.
+constexpr int kPatienceMs = 60'000;
+
+// Everything until the writer closes its end, or nothing more once the
+// writer has been silent for kPatienceMs; `hung` tells which.
+QByteArray readAll(int descriptor, bool &hung)
 {
     QByteArray bytes;
     char buffer[4096];
+    hung = false;
     for (;;) {
+        pollfd ready{descriptor, POLLIN, 0};
+        const int polled = poll(&ready, 1, kPatienceMs);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled == 0) {
+            hung = true;
+            return bytes;
+        }
         const ssize_t count = read(descriptor, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
@@ -83,6 +103,13 @@ QByteArray readAll(int descriptor)
 
 ChildSave saveInChild(LyricWorkspace &w, const std::optional<Writer> &writer, const ChildPreparation &prepare)
 {
+    // fork() copies this thread alone: a lock that another thread holds at
+    // that moment (the allocator's, say) stays locked in the child for good.
+    // The dictionary's loader is the thread of ours that may be at work.
+    platform::SpellChecker &checker = platform::SpellChecker::Shared();
+    if (checker.IsLoading())
+        checker.IsAvailable();
+
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0)
         return {failureOf("pipe2")};
@@ -97,8 +124,13 @@ ChildSave saveInChild(LyricWorkspace &w, const std::optional<Writer> &writer, co
         saveAndReport(w, writer, prepare, channel[1]);
     }
     close(channel[1]);
-    const QByteArray report = readAll(channel[0]);
+    bool hung = false;
+    const QByteArray report = readAll(channel[0], hung);
     close(channel[0]);
+    if (hung) {
+        kill(child, SIGKILL);
+        ADD_FAILURE() << "the saving child was silent for " << kPatienceMs / 1000 << " s and was ended";
+    }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
