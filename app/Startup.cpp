@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/FontconfigWarmUp.h"
 #include "app/MainWindowAssembly.h"
-#include "platform/FontconfigWarmUp.h"
-#include "platform/UnhandledException.h"
+#include "platform/base/UnhandledException.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/App.h"

@@ -8,8 +8,8 @@
 //   insert_all_suggestions_benchmark [Google Benchmark options]
 
 #include "main_window/winMain.h"
-#include "platform/LineEnding.h"
-#include "platform/SpellChecker.h"
+#include "platform/base/LineEnding.h"
+#include "platform/spelling/SpellChecker.h"
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "workflow/LyricsAssembly.h"

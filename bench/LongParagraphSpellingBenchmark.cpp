@@ -19,9 +19,9 @@
 //   long_paragraph_spelling_benchmark [keystrokes]
 
 #include "main_window/winMain.h"
-#include "platform/SpellChecker.h"
+#include "platform/spelling/SpellCheckUnderliner.h"
+#include "platform/spelling/SpellChecker.h"
 #include "platform/ui/DesktopTextArea.h"
-#include "platform/ui/SpellCheckUnderliner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 //   reply_handling_benchmark [Google Benchmark options]
 
 #include "main_window/winMain.h"
-#include "platform/LineEnding.h"
+#include "platform/base/LineEnding.h"
 #include "workflow/LyricWorkflow.h"
 #include "workflow/ReplyRouting.h"
 #include "workflow/RequestKind.h"

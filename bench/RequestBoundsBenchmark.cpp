@@ -22,7 +22,7 @@
 
 #include "client/GroqAPI.h"
 #include "main_window/winMain.h"
-#include "platform/JSONItem.h"
+#include "platform/json/JSONItem.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "workflow/LyricRequests.h"
 #include "workflow/LyricWorkflow.h"

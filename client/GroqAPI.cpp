@@ -1,8 +1,8 @@
 #include "client/GroqAPI.h"
 
 #include "client/GroqReply.h"
-#include "platform/DebugLog.h"
-#include "platform/Text.h"
+#include "platform/base/DebugLog.h"
+#include "platform/base/Text.h"
 
 #include <QStringList>
 #include <QUrl>

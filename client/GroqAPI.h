@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/GroqReply.h"
-#include "platform/JSONItem.h"
-#include "platform/URLConnection.h"
+#include "platform/json/JSONItem.h"
+#include "platform/net/URLConnection.h"
 
 #include <QString>
 #include <QVariant>

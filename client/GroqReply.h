@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/JSONItem.h"
+#include "platform/json/JSONItem.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "info_windows/LicenseTerms.h"
 
 #include "info_windows/MakerDetails.h"
-#include "platform/LineEnding.h"
+#include "platform/base/LineEnding.h"
 
 #include <QStringList>
 

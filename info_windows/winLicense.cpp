@@ -3,14 +3,14 @@
 #include "info_windows/ControlByName.h"
 #include "info_windows/LicenseTerms.h"
 #include "info_windows/ProgramIdentity.h"
-#include "platform/Exceptions.h"
-#include "platform/UnhandledException.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/UnhandledException.h"
+#include "platform/screen/WindowPlacement.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/ColourEmoji.h"
 #include "platform/ui/ControlDesign.h"
 #include "platform/ui/DesktopBevelButton.h"
 #include "platform/ui/DesktopTextArea.h"
-#include "platform/ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 

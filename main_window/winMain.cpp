@@ -2,8 +2,9 @@
 
 #include "client/GroqAPI.h"
 #include "main_window/winMainDesign.h"
+#include "platform/screen/DesignedContentArea.h"
+#include "platform/screen/WindowPlacement.h"
 #include "platform/ui/Appearance.h"
-#include "platform/ui/DesignedContentArea.h"
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/DesktopRectangle.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "platform/ui/DesktopTextField.h"
-#include "platform/ui/WindowPlacement.h"
 #include "shell/MainMenuBar.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "shell/MainMenuBar.h"
 
-#include "platform/UnhandledException.h"
+#include "platform/base/UnhandledException.h"
 #include "shell/TextEditCommands.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UnhandledException.h"
+#include "platform/base/UnhandledException.h"
 #include "platform/ui/DesktopCustomButton.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "client/GroqAPI.h"
 #include "main_window/winMain.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "platform/ui/MessageBox.h"
 #include "workflow/ButtonStates.h"

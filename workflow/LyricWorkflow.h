@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DiskWrites.h"
+#include "platform/files/DiskWrites.h"
 #include "workflow/LyricsAssembly.h"
 #include "workflow/LyricsExport.h"
 #include "workflow/SongMapEditor.h"

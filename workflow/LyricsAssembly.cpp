@@ -1,9 +1,9 @@
 #include "workflow/LyricsAssembly.h"
 
 #include "main_window/winMain.h"
-#include "platform/LineEnding.h"
-#include "platform/Text.h"
-#include "platform/UnhandledException.h"
+#include "platform/base/LineEnding.h"
+#include "platform/base/Text.h"
+#include "platform/base/UnhandledException.h"
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "workflow/ButtonStates.h"

@@ -1,9 +1,9 @@
 #include "workflow/LyricsExport.h"
 
 #include "main_window/winMain.h"
-#include "platform/Exceptions.h"
-#include "platform/FileSaving.h"
-#include "platform/Text.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Text.h"
+#include "platform/files/FileSaving.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopTextArea.h"

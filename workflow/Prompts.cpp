@@ -1,7 +1,7 @@
 #include "workflow/Prompts.h"
 
 #include "main_window/winMain.h"
-#include "platform/LineEnding.h"
+#include "platform/base/LineEnding.h"
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "platform/ui/DesktopTextField.h"

@@ -1,6 +1,6 @@
 #include "workflow/ReplyParsing.h"
 
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 
 namespace workflow {
 

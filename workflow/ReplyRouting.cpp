@@ -1,8 +1,8 @@
 #include "workflow/ReplyRouting.h"
 
 #include "main_window/winMain.h"
-#include "platform/DebugLog.h"
-#include "platform/JSONItem.h"
+#include "platform/base/DebugLog.h"
+#include "platform/json/JSONItem.h"
 #include "platform/ui/DesktopListBox.h"
 #include "workflow/ButtonStates.h"
 #include "workflow/ReplyParsing.h"

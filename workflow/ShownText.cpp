@@ -1,6 +1,6 @@
 #include "workflow/ShownText.h"
 
-#include "platform/LineEnding.h"
+#include "platform/base/LineEnding.h"
 
 namespace workflow {
 

@@ -1,7 +1,7 @@
 #include "workflow/SongMapEditor.h"
 
 #include "main_window/winMain.h"
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/DesktopTextField.h"
 #include "platform/ui/MessageBox.h"

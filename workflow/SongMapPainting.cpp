@@ -1,7 +1,7 @@
 #include "workflow/SongMapPainting.h"
 
 #include "main_window/winMain.h"
-#include "platform/UnhandledException.h"
+#include "platform/base/UnhandledException.h"
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/Graphics.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/DesktopListBox.h"
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "platform/ui/DesktopTextArea.h"
 
-#include "platform/LineEnding.h"
-#include "platform/SpellChecker.h"
+#include "platform/base/LineEnding.h"
+#include "platform/spelling/SpellCheckUnderliner.h"
+#include "platform/spelling/SpellChecker.h"
+#include "platform/spelling/SpellingMenu.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/SpacedPlainTextLayout.h"
-#include "platform/ui/SpellCheckUnderliner.h"
-#include "platform/ui/SpellingMenu.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>

@@ -3,7 +3,7 @@
 // and "application gone" once its application object is.
 
 #include "app/Startup.h"
-#include "platform/SpellChecker.h"
+#include "platform/spelling/SpellChecker.h"
 #include "shell/MainMenuBar.h"
 
 #include <QAction>

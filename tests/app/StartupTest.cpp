@@ -6,8 +6,8 @@
 #include "SeamCapture.h"
 #include "TestDictionary.h"
 #include "main_window/winMain.h"
-#include "platform/Exceptions.h"
-#include "platform/SpellChecker.h"
+#include "platform/base/Exceptions.h"
+#include "platform/spelling/SpellChecker.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "shell/MainMenuBar.h"
 

@@ -2,7 +2,7 @@
 #include "DeepReply.h"
 #include "GroqServerFixture.h"
 
-#include "platform/JSONItem.h"
+#include "platform/json/JSONItem.h"
 
 #include <QElapsedTimer>
 

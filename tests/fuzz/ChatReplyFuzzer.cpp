@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 
 #include "client/GroqAPI.h"
-#include "platform/DebugLog.h"
+#include "platform/base/DebugLog.h"
 
 #include <QCoreApplication>
 

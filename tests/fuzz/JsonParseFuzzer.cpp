@@ -3,7 +3,7 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/JSONItem.h"
+#include "platform/json/JSONItem.h"
 
 using platform::JSONException;
 using platform::JSONItem;

@@ -9,7 +9,7 @@
 #include "FuzzCheck.h"
 
 #include "main_window/winMain.h"
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/MessageBox.h"

@@ -6,7 +6,7 @@
 #include "info_windows/MakerDetails.h"
 #include "info_windows/winAbout.h"
 #include "info_windows/winLicense.h"
-#include "platform/LineEnding.h"
+#include "platform/base/LineEnding.h"
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopImageViewer.h"
 #include "platform/ui/DesktopLabel.h"

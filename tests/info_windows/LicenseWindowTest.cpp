@@ -2,7 +2,7 @@
 
 #include "info_windows/HelpActions.h"
 #include "info_windows/winLicense.h"
-#include "platform/LineEnding.h"
+#include "platform/base/LineEnding.h"
 #include "platform/ui/DesktopBevelButton.h"
 #include "platform/ui/DesktopTextArea.h"
 #include "shell/App.h"

@@ -1,6 +1,6 @@
 #include "FontWidths.h"
-#include "platform/Exceptions.h"
-#include "platform/LineEnding.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/LineEnding.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"

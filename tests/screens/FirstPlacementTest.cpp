@@ -5,7 +5,7 @@
 #include "info_windows/winLicense.h"
 #include "main_window/winMain.h"
 
-#include "platform/ui/ScreenFit.h"
+#include "platform/screen/ScreenFit.h"
 
 #include "PlacedFrame.h"
 #include "QtPrinters.h"

@@ -2,7 +2,7 @@
 
 #include "QtPrinters.h"
 #include "SeamCapture.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 #include <QApplication>
 #include <QLineEdit>

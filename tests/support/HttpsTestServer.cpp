@@ -1,7 +1,7 @@
 #include "HttpsTestServer.h"
 
-#include "platform/CurlLibrary.h"
-#include "platform/URLConnection.h"
+#include "platform/net/CurlLibrary.h"
+#include "platform/net/URLConnection.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/WindowPlacement.h"
+#include "platform/screen/WindowPlacement.h"
 
 #include <QSize>
 #include <QWidget>

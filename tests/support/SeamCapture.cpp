@@ -1,7 +1,7 @@
 #include "SeamCapture.h"
 
-#include "platform/DebugLog.h"
-#include "platform/UnhandledException.h"
+#include "platform/base/DebugLog.h"
+#include "platform/base/UnhandledException.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SaveFileDialog.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/SpellChecker.h"
-#include "platform/ui/SpellCheckUnderliner.h"
+#include "platform/spelling/SpellCheckUnderliner.h"
+#include "platform/spelling/SpellChecker.h"
 
 #include <QCoreApplication>
 #include <QMenu>

@@ -4,8 +4,8 @@
 #include "SeamCapture.h"
 
 #include "main_window/winMain.h"
-#include "platform/DiskWrites.h"
-#include "platform/LineEnding.h"
+#include "platform/base/LineEnding.h"
+#include "platform/files/DiskWrites.h"
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"

@@ -2,7 +2,7 @@
 #include "RefusedCalls.h"
 #include "SaveInChild.h"
 
-#include "platform/DiskWrites.h"
+#include "platform/files/DiskWrites.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "shell/FileTypeGroup1.h"
 

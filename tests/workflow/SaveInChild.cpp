@@ -1,6 +1,6 @@
 #include "SaveInChild.h"
 
-#include "platform/SpellChecker.h"
+#include "platform/spelling/SpellChecker.h"
 
 #include <gtest/gtest.h>
 

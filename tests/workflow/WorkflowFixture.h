@@ -6,7 +6,7 @@
 
 #include "client/GroqAPI.h"
 #include "main_window/winMain.h"
-#include "platform/JSONItem.h"
+#include "platform/json/JSONItem.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
 #include "platform/ui/MessageBox.h"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/base/SystemError.h"
+
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+// An open file or folder, closed on release. Closing it on purpose checks
+// the close: some file systems report a failed write only there.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor = -1) : m_descriptor(descriptor) {}
+    ~Descriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_descriptor; }
+    // Takes charge of a descriptor while holding none.
+    void take(int descriptor) { m_descriptor = descriptor; }
+    void close() { requireSystemSuccess(::close(std::exchange(m_descriptor, -1)) == 0); }
+
+private:
+    int m_descriptor;
+};
+
+} // namespace platform

@@ -1,0 +1,125 @@
+#include "platform/files/FileAttributes.h"
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/SystemError.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <optional>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+const QString kAccessListNotKept = QStringLiteral(
+    "The new file could not be given the access list of the existing file, and those it names would lose "
+    "access to it. The existing file was left unchanged.");
+
+QString userAttributesNotKept(int error)
+{
+    return QStringLiteral("The new file could not be given the extended attributes of the existing file (%1). "
+                          "The existing file was left unchanged.")
+        .arg(systemReason(error));
+}
+
+// Reads a list or value of the size that the call gives when asked with no
+// room, again while it grows between asking and reading. Gives nothing, with
+// errno set, when the call fails.
+template <typename Read>
+std::optional<QByteArray> readSized(Read read)
+{
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t length = read(value.data(), value.size());
+        if (length >= 0)
+            return value.left(length);
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> attribute(const QByteArray &path, const char *name)
+{
+    return readSized([&](char *value, size_t size) { return ::getxattr(path.constData(), name, value, size); });
+}
+
+bool isMissingAttribute(int error)
+{
+    return error == ENODATA || error == ENOTSUP;
+}
+
+// The access list that lets users and groups beyond the owner and the
+// file's group at the file, in the system's own form.
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+void keepAccessList(const QByteArray &path, int descriptor)
+{
+    const std::optional<QByteArray> list = attribute(path, kAccessList);
+    if (!list && isMissingAttribute(errno))
+        return;
+    if (!list || ::fsetxattr(descriptor, kAccessList, list->constData(), list->size(), 0) != 0)
+        throw RuntimeException(kAccessListNotKept);
+}
+
+void keepUserAttributes(const QByteArray &path, int descriptor)
+{
+    const std::optional<QByteArray> names =
+        readSized([&](char *list, size_t size) { return ::listxattr(path.constData(), list, size); });
+    if (!names && errno == ENOTSUP)
+        return;
+    if (!names)
+        throw RuntimeException(userAttributesNotKept(errno));
+    for (const QByteArray &name : names->split('\0')) {
+        if (!name.startsWith("user."))
+            continue;
+        const std::optional<QByteArray> value = attribute(path, name.constData());
+        if (!value && errno == ENODATA)
+            continue; // removed since the list was read
+        if (!value || ::fsetxattr(descriptor, name.constData(), value->constData(), value->size(), 0) != 0)
+            throw RuntimeException(userAttributesNotKept(errno));
+    }
+}
+
+} // namespace
+
+bool keepOwnership(int descriptor, const struct stat &old)
+{
+    struct stat made {};
+    requireSystemSuccess(::fstat(descriptor, &made) == 0);
+    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid)
+        return true;
+    // Where the group bits are clear nobody loses access by a change of
+    // group. On a file with an access list they are the list's mask, which
+    // bounds every group and user it names beyond the owner.
+    return ::fchown(descriptor, old.st_uid, old.st_gid) == 0 || made.st_gid == old.st_gid
+        || ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0 || !(old.st_mode & S_IRWXG);
+}
+
+void keepMode(int descriptor, const struct stat &old)
+{
+    struct stat made {};
+    requireSystemSuccess(::fstat(descriptor, &made) == 0);
+    // Only a mode that differs is set: some file systems refuse any change.
+    if ((made.st_mode & 07777) != (old.st_mode & 07777))
+        requireSystemSuccess(::fchmod(descriptor, old.st_mode & 07777) == 0);
+}
+
+bool hasAccessList(const QString &path)
+{
+    return ::getxattr(QFile::encodeName(path).constData(), kAccessList, nullptr, 0) >= 0;
+}
+
+void keepExtendedAttributes(const QString &oldPath, int descriptor)
+{
+    const QByteArray path = QFile::encodeName(oldPath);
+    keepAccessList(path, descriptor);
+    keepUserAttributes(path, descriptor);
+}
+
+} // namespace platform

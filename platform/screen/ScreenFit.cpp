@@ -1,0 +1,140 @@
+#include "platform/screen/ScreenFit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+QRegion freeAreaOfAllScreens()
+{
+    QRegion area;
+    for (const QScreen *screen : QGuiApplication::screens())
+        area += screen->availableGeometry();
+    return area;
+}
+
+} // namespace
+
+ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
+    : QObject(&window)
+    , m_window(window)
+    , m_design(design)
+{
+    QWindow &handle = *window.windowHandle();
+    m_frame = handle.frameMargins();
+    const bool framed = !window.windowFlags().testFlag(Qt::FramelessWindowHint);
+    m_frameKnown = !framed || !m_frame.isNull();
+    if (!m_frameKnown) {
+        m_frame = kFrameWhileUnknown;
+        handle.installEventFilter(this);
+    }
+    window.installEventFilter(this);
+    connect(&handle, &QWindow::screenChanged, this, &ScreenFit::followScreen);
+    followScreen(handle.screen());
+    place(firstPlacement(available(), m_frame, design));
+}
+
+void ScreenFit::frameReported(const QMargins &frame)
+{
+    // Window managers draw a maximised window with less of a frame than it
+    // comes back with.
+    if (m_frameKnown || frame.isNull() || placedByTheWindowManager())
+        return;
+    m_frameKnown = true;
+    m_frame = frame;
+    fitMinimumAndPlacement();
+}
+
+bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == &m_window) {
+        if (type == QEvent::WindowStateChange && m_whenRestored && !placedByTheWindowManager())
+            place(*std::exchange(m_whenRestored, std::nullopt));
+        return false;
+    }
+    if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
+        return false;
+    // While the window manager takes the window in, the frame the window
+    // system reports is that of a frame still being built; once mapped the
+    // window has its real one.
+    auto *handle = static_cast<QWindow *>(watched);
+    if (!handle->isExposed())
+        return false;
+    frameReported(handle->frameMargins());
+    if (m_frameKnown)
+        handle->removeEventFilter(this);
+    return false;
+}
+
+void ScreenFit::followScreen(QScreen *screen)
+{
+    disconnect(m_areaChange);
+    if (screen)
+        m_areaChange = connect(screen, &QScreen::availableGeometryChanged, this, &ScreenFit::screenAreaChanged);
+    screenAreaChanged();
+}
+
+void ScreenFit::screenAreaChanged()
+{
+    // Not before the first placement.
+    if (!m_placedAt.isValid()) {
+        fitMinimum();
+        return;
+    }
+    fitMinimumAndPlacement();
+}
+
+void ScreenFit::fitMinimum()
+{
+    const QScreen *screen = m_window.screen();
+    if (m_design.scrollBar && screen)
+        m_window.setMinimumSize(minimumWithin(available(), m_frame, m_design, screen->devicePixelRatio()));
+}
+
+void ScreenFit::fitMinimumAndPlacement()
+{
+    // Where the window is before a larger minimum may resize it.
+    const QRect normal = normalGeometry();
+    fitMinimum();
+    const std::optional<QRect> correction
+        = placementToCorrect({available(), freeAreaOfAllScreens(), m_frame, normal, m_placedAt}, m_design);
+    if (placedByTheWindowManager())
+        m_whenRestored = correction;
+    else if (correction)
+        place(*correction);
+}
+
+QRect ScreenFit::normalGeometry() const
+{
+    // A window maximised before it was ever shown at its normal size may
+    // not know that size yet.
+    const QRect normal = m_window.normalGeometry();
+    return normal.isValid() ? normal : m_placedAt;
+}
+
+void ScreenFit::place(const QRect &geometry)
+{
+    m_placedAt = geometry;
+    m_window.setGeometry(geometry);
+}
+
+bool ScreenFit::placedByTheWindowManager() const
+{
+    return m_window.isMaximized() || m_window.isFullScreen();
+}
+
+QRect ScreenFit::available() const
+{
+    const QScreen *screen = m_window.screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace platform

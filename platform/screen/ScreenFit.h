@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/screen/WindowPlacement.h"
+
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+
+#include <optional>
+
+class QScreen;
+class QWidget;
+
+namespace platform {
+
+// Keeps a window within reach on the screens, from its first placement on:
+// the minimum of a scrolling window follows the free area of its screen and
+// the frame; once the window manager has framed the window, and whenever
+// its screen or the free area change, the window is placed again where
+// placementToCorrect() says. A maximised window is corrected as it returns
+// to its normal size, since window managers keep the size to restore to.
+class ScreenFit : public QObject {
+    Q_OBJECT
+
+public:
+    // Places the window, which has its native window but is not shown yet.
+    ScreenFit(QWidget &window, const WindowDesign &design);
+
+    // A frame the window system reports for the mapped window. Many window
+    // managers frame a window only once it is mapped: until then the window
+    // is placed with room for a frame, and the first frame reported while
+    // the window is not maximised is taken as its real one.
+    void frameReported(const QMargins &frame);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void followScreen(QScreen *screen);
+    void screenAreaChanged();
+    void fitMinimum();
+    void fitMinimumAndPlacement();
+    QRect normalGeometry() const;
+    void place(const QRect &geometry);
+    bool placedByTheWindowManager() const;
+    QRect available() const;
+
+    QWidget &m_window;
+    const WindowDesign m_design;
+    QMargins m_frame;
+    bool m_frameKnown = false;
+    QRect m_placedAt;
+    std::optional<QRect> m_whenRestored;
+    QMetaObject::Connection m_areaChange;
+};
+
+} // namespace platform

@@ -1,0 +1,98 @@
+#include "platform/screen/WindowPlacement.h"
+
+#include "platform/screen/ScreenFit.h"
+
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+struct Span {
+    int start;
+    int extent;
+};
+
+// One direction of the placement: the room left for the window's own area
+// starts at roomStart and is room long.
+Span fitSpan(int roomStart, int room, int design, int minimum)
+{
+    const int extent = std::max(std::min(design, room), minimum);
+    return {roomStart + std::max(0, (room - extent) / 2), extent};
+}
+
+// What the scroll bars of a scrolling window take from the room: the
+// vertical bar's thickness across where the content scrolls down, the
+// horizontal bar's thickness down where it scrolls across. A direction
+// scrolls where the room is shorter than the design, or where it would be
+// once the other direction's bar is there.
+QSize scrollBarsTaking(QSize room, const WindowDesign &design)
+{
+    if (!design.scrollBar)
+        return QSize(0, 0);
+    const int bar = *design.scrollBar;
+    const QSize size = design.size;
+    const bool down = room.height() < size.height()
+                      || (room.width() < size.width() && room.height() < size.height() + bar);
+    const bool across = room.width() < size.width()
+                        || (room.height() < size.height() && room.width() < size.width() + bar);
+    return QSize(down ? bar : 0, across ? bar : 0);
+}
+
+// The area and the frame's two sides in one direction are each rounded by
+// up to half a pixel: a pixel and a half, so two whole ones.
+constexpr int kRoundingInOneDirection = 2;
+
+int roundedDown(int room, qreal devicePixelRatio)
+{
+    return devicePixelRatio == 1.0 ? room : room - kRoundingInOneDirection;
+}
+
+} // namespace
+
+QSize minimumWithin(const QRect &available, const QMargins &frame, const WindowDesign &design,
+                    qreal devicePixelRatio)
+{
+    if (!design.scrollBar)
+        return design.minimum;
+    const QSize room = available.marginsRemoved(frame).size();
+    const QSize bound(roundedDown(room.width(), devicePixelRatio), roundedDown(room.height(), devicePixelRatio));
+    return design.minimum.boundedTo(bound).expandedTo(QSize(0, 0));
+}
+
+QRect firstPlacement(const QRect &available, const QMargins &frame, const WindowDesign &design)
+{
+    const QRect room = available.marginsRemoved(frame);
+    const QSize wanted = design.size + scrollBarsTaking(room.size(), design);
+    const QSize minimum = minimumWithin(available, frame, design);
+    const Span across = fitSpan(room.left(), room.width(), wanted.width(), minimum.width());
+    const Span down = fitSpan(room.top(), room.height(), wanted.height(), minimum.height());
+    return QRect(across.start, down.start, across.extent, down.extent);
+}
+
+std::optional<QRect> placementToCorrect(const PlacedWindow &window, const WindowDesign &design)
+{
+    const bool asPlaced = window.geometry == window.placedAt;
+    const bool withinReach = QRegion(window.geometry.marginsAdded(window.frame)).subtracted(window.freeArea).isEmpty();
+    if (!asPlaced && withinReach)
+        return std::nullopt;
+    const QRect placement = firstPlacement(window.available, window.frame, design);
+    if (placement == window.geometry)
+        return std::nullopt;
+    return placement;
+}
+
+void placeOnScreen(QWidget &window, const WindowDesign &design)
+{
+    window.winId(); // the frame is known, if at all, once the native window exists
+    if (!window.screen()) {
+        window.resize(design.size);
+        return;
+    }
+    new ScreenFit(window, design);
+}
+
+} // namespace platform
