@@ -16,6 +16,11 @@ public:
     // fsync(2), of a file or of a folder: its data and what the system keeps
     // on it (mode, owner, attributes, names).
     virtual int sync(int descriptor);
+
+    // Writes every byte; a short write is retried with the rest, so that a
+    // disk that fills up reports its own reason. Gives 0, or that reason's
+    // error number.
+    int writeAll(int descriptor, const char *bytes, size_t count);
 };
 
 } // namespace platform

@@ -88,26 +88,33 @@ void keepUserAttributes(const QByteArray &path, int descriptor)
 
 } // namespace
 
-bool keepOwnership(int descriptor, const struct stat &old)
+Ownership keepOwnership(int descriptor, const struct stat &old)
 {
     struct stat made {};
     requireSystemSuccess(::fstat(descriptor, &made) == 0);
-    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid)
-        return true;
+    if ((made.st_uid == old.st_uid && made.st_gid == old.st_gid)
+        || ::fchown(descriptor, old.st_uid, old.st_gid) == 0)
+        return Ownership::Kept;
+    if (made.st_uid != old.st_uid)
+        return Ownership::OwnerNotKept;
     // Where the group bits are clear nobody loses access by a change of
     // group. On a file with an access list they are the list's mask, which
     // bounds every group and user it names beyond the owner.
-    return ::fchown(descriptor, old.st_uid, old.st_gid) == 0 || made.st_gid == old.st_gid
-        || ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0 || !(old.st_mode & S_IRWXG);
+    return ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0 || !(old.st_mode & S_IRWXG)
+        ? Ownership::Kept
+        : Ownership::GroupNotKept;
 }
 
-void keepMode(int descriptor, const struct stat &old)
+bool keepMode(int descriptor, const struct stat &old)
 {
-    struct stat made {};
-    requireSystemSuccess(::fstat(descriptor, &made) == 0);
+    const auto modeOf = [descriptor] {
+        struct stat made {};
+        requireSystemSuccess(::fstat(descriptor, &made) == 0);
+        return made.st_mode & 07777;
+    };
     // Only a mode that differs is set: some file systems refuse any change.
-    if ((made.st_mode & 07777) != (old.st_mode & 07777))
-        requireSystemSuccess(::fchmod(descriptor, old.st_mode & 07777) == 0);
+    const mode_t wanted = old.st_mode & 07777;
+    return modeOf() == wanted || (::fchmod(descriptor, wanted) == 0 && modeOf() == wanted);
 }
 
 bool hasAccessList(const QString &path)

@@ -11,12 +11,21 @@ namespace platform {
 // on the old file is lost. Each raises RuntimeException with a reason for the
 // writer when the new file cannot take it over.
 
-// The old file's group, and its owner where the writer may hand the file
-// over (as root); otherwise the writer owns it. A group the writer is not in
-// is given up only where it grants no access to the old file: the new file
-// then takes the writer's group. Gives false where it does grant access and
-// cannot be kept.
-bool keepOwnership(int descriptor, const struct stat &old);
+enum class Ownership {
+    // The old file's owner and group, or a group given up that granted
+    // nothing.
+    Kept,
+    // The writer may not hand the file over to the old file's owner.
+    OwnerNotKept,
+    // The old file's group grants access and cannot be kept.
+    GroupNotKept,
+};
+
+// The old file's owner and group, where the writer may hand the file over
+// (as root); for the writer's own file, its group. A group the writer is not
+// in is given up only where it grants no access to the old file: the new
+// file then takes the writer's group.
+Ownership keepOwnership(int descriptor, const struct stat &old);
 
 // The old file's access list and user attributes (a comment, the address a
 // download came from). Given while the new file's mode still lets its owner
@@ -25,8 +34,9 @@ void keepExtendedAttributes(const QString &oldPath, int descriptor);
 
 // The old file's mode, set last: a change of owner or group clears the
 // set-user and set-group bits, and a mode without write for the owner would
-// keep the attributes out.
-void keepMode(int descriptor, const struct stat &old);
+// keep the attributes out. Gives false where the file system refuses the
+// mode or ignores it.
+bool keepMode(int descriptor, const struct stat &old);
 
 // Whether the file has an access list of its own.
 bool hasAccessList(const QString &path);

@@ -5,18 +5,16 @@
 #include "platform/files/Descriptor.h"
 #include "platform/files/DiskWrites.h"
 #include "platform/files/FileAttributes.h"
+#include "platform/files/FileRewrite.h"
 #include "platform/files/ReplacementFile.h"
+#include "platform/files/SaveTarget.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -54,11 +52,13 @@ QString linkedFolderRefusesSafeSave(const QString &folder)
         .arg(QDir::toNativeSeparators(folder));
 }
 
-QString folderNotSynced(int error)
+QString folderNotSynced(int error, bool replacing)
 {
-    return QStringLiteral("The folder could not be synced to the disk (%1). The new file may already be in "
-                          "place of the existing one, but a power cut could still undo the save.")
-        .arg(systemReason(error));
+    return QStringLiteral("The folder could not be synced to the disk (%1). %2, but a power cut could still "
+                          "undo the save.")
+        .arg(systemReason(error),
+             replacing ? QStringLiteral("The new file may already be in place of the existing one")
+                       : QStringLiteral("The new file may already be there"));
 }
 
 QString groupName(gid_t group)
@@ -79,85 +79,15 @@ QString groupCannotBeKept(gid_t group)
         .arg(groupName(group));
 }
 
-// Writes every byte; a short write is retried with the rest, so that a disk
-// that fills up reports its own reason.
 void writeAll(DiskWrites &disk, int descriptor, const QByteArray &bytes)
 {
-    for (qsizetype written = 0; written < bytes.size();) {
-        const ssize_t count = disk.write(descriptor, bytes.constData() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            throw RuntimeException(systemReason(count < 0 ? errno : EIO));
-        written += count;
-    }
+    if (const int error = disk.writeAll(descriptor, bytes.constData(), bytes.size()))
+        throw RuntimeException(systemReason(error));
 }
 
 bool isPipeOrSocket(mode_t mode)
 {
     return S_ISFIFO(mode) || S_ISSOCK(mode);
-}
-
-// A path split at its last slash.
-struct PathInFolder {
-    explicit PathInFolder(const QString &path)
-    {
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        folder = slash < 0 ? QStringLiteral(".") : path.left(std::max<qsizetype>(slash, 1));
-        name = path.mid(slash + 1);
-    }
-    QString joined() const { return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + '/' + name; }
-
-    QString folder;
-    QString name;
-};
-
-// The path with its folder as the system reaches it: links and ".." in the
-// folder followed, never cleaned away as text. A folder that cannot be
-// reached is left as it is, for the save to report.
-PathInFolder inRealFolder(const QString &path)
-{
-    PathInFolder place(path);
-    if (char *real = ::realpath(QFile::encodeName(place.folder).constData(), nullptr)) {
-        place.folder = QFile::decodeName(real);
-        std::free(real);
-    }
-    return place;
-}
-
-// The text of the link at the path, if there is a link.
-std::optional<QString> linkText(const QString &path)
-{
-    char text[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
-    if (length < 0)
-        return std::nullopt;
-    return QFile::decodeName(QByteArray(text, length));
-}
-
-// As many links in a row as the system follows before it gives up.
-constexpr int kMostLinksFollowed = 40;
-
-struct SaveTarget {
-    PathInFolder place;
-    // Whether a link led there.
-    bool linked;
-};
-
-// The file that a chain of links leads to, found or yet to be made, as the
-// system reaches it; a name that is no link stands for itself. The new file
-// replaces the target in its own folder, and the link stays as it is.
-SaveTarget linkTarget(const QString &path)
-{
-    PathInFolder place = inRealFolder(path);
-    for (int followed = 0;; ++followed) {
-        const std::optional<QString> text = linkText(place.joined());
-        if (!text)
-            return {place, followed > 0};
-        if (followed == kMostLinksFollowed)
-            throw RuntimeException(systemReason(ELOOP));
-        place = inRealFolder(text->startsWith(QLatin1Char('/')) ? *text : place.folder + '/' + *text);
-    }
 }
 
 // Renaming a new file over the old one needs only the folder: the old file's
@@ -231,8 +161,11 @@ QString creationRefused(int error, const SaveTarget &target, bool replacing)
 // The whole text goes to a new file beside the old one, which takes its
 // place only once every byte and the file's mode are on the disk; then the
 // folder is synced, so that the change of place lasts too. A failure before
-// that leaves the old file as it was, and no new file behind.
-void replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat *old, const QByteArray &bytes)
+// that leaves the old file as it was, and no new file behind. Gives false,
+// with nothing written, where the new file could not be the same file to
+// everyone who uses the old one: it could not keep the owner or take the
+// mode, or the old file has other names that would keep the old text.
+bool replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat *old, const QByteArray &bytes)
 {
     const QString path = target.place.joined();
     const Descriptor folder(
@@ -244,12 +177,22 @@ void replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat 
     ReplacementFile file(folder.get(), replacementMode(path, old, folderStatus));
     if (file.error() != 0)
         throw RuntimeException(creationRefused(file.error(), target, old != nullptr));
-    const bool stickyRefusal = old && stickyFolderForbidsReplacing(file.descriptor(), folderStatus, *old);
     if (old) {
-        if (!keepOwnership(file.descriptor(), *old))
-            throw RuntimeException(stickyRefusal ? kFolderKeepsOthersFiles : groupCannotBeKept(old->st_gid));
+        if (stickyFolderForbidsReplacing(file.descriptor(), folderStatus, *old))
+            throw RuntimeException(kFolderKeepsOthersFiles);
+        if (old->st_nlink > 1)
+            return false;
+        switch (keepOwnership(file.descriptor(), *old)) {
+        case Ownership::Kept:
+            break;
+        case Ownership::OwnerNotKept:
+            return false;
+        case Ownership::GroupNotKept:
+            throw RuntimeException(groupCannotBeKept(old->st_gid));
+        }
         keepExtendedAttributes(path, file.descriptor());
-        keepMode(file.descriptor(), *old);
+        if (!keepMode(file.descriptor(), *old))
+            return false;
     }
     writeAll(disk, file.descriptor(), bytes);
     requireSystemSuccess(disk.sync(file.descriptor()) == 0);
@@ -257,9 +200,10 @@ void replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat 
         throw RuntimeException(error == EEXIST ? kNoFreeName : systemReason(error));
     file.close();
     if (!file.replace(QFile::encodeName(target.place.name)))
-        throw RuntimeException(stickyRefusal ? kFolderKeepsOthersFiles : systemReason(errno));
+        throw RuntimeException(systemReason(errno));
     if (disk.sync(folder.get()) != 0)
-        throw RuntimeException(folderNotSynced(errno));
+        throw RuntimeException(folderNotSynced(errno, old != nullptr));
+    return true;
 }
 
 } // namespace
@@ -281,7 +225,8 @@ void saveFileSafely(const QString &path, const QByteArray &bytes, DiskWrites &di
     }
     if (exists)
         requireWritable(target.place.joined(), old);
-    replaceWhole(disk, target, exists ? &old : nullptr, bytes);
+    if (!replaceWhole(disk, target, exists ? &old : nullptr, bytes))
+        rewriteFile(disk, target.place.joined(), bytes);
 }
 
 } // namespace platform

@@ -33,6 +33,7 @@
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -401,6 +402,16 @@ INSTANTIATE_TEST_SUITE_P(
                     .writer = kUnprivileged,
                     .reason = kOthersFile,
                     .needsRoot = true},
+        // Written in place, the file's old text could not be put back
+        // should the save fail.
+        FailureCase{.what = "a bandmate's file that the writer may write but not read",
+                    .target =
+                        [](const QDir &folder) { return songInTheWritersFolder(folder, kBandmate, kBand, 0620); },
+                    .writer = Writer{kNobody, kNobody, {kBand}},
+                    .reason = QStringLiteral("This file can only be written over in place, and it cannot be read, "
+                                             "so its text could not be put back should the save fail. The existing "
+                                             "file was left unchanged."),
+                    .needsRoot = true},
         // A new file of the writer's own group would shut the old file's
         // group out without a word.
         FailureCase{.what = "file of a group the writer is not in",
@@ -432,8 +443,9 @@ INSTANTIATE_TEST_SUITE_P(
                     .needsRoot = true}),
     NameFromWhat());
 
-// Who may use the old file may use the new one: replacing a file keeps its
-// group and mode, and its owner where the writer may hand it over.
+// Who may use the old file may use the saved one: it keeps its owner, group
+// and mode. Where the writer may not hand a new file over to the owner, the
+// file is written in place.
 struct OwnershipCase {
     const char *what;
     // The writer; root when the user is 0.
@@ -502,15 +514,17 @@ INSTANTIATE_TEST_SUITE_P(
     Owners, ReplacementOwnershipTest,
     testing::Values(OwnershipCase{"the writer's file of a group the writer is in", kWriter, {kBand}, kWriter, kBand,
                                   0660, kWriter},
-                    // The writer owns the new file, but may not write it
-                    // once it has the old mode: the comment goes first.
+                    // No new file could be the bandmate's: the file is
+                    // written in place and stays theirs.
                     OwnershipCase{"a bandmate's file with a comment that only the band may write", kWriter, {kBand},
-                                  kBandmate, kBand, 0464, kWriter, std::nullopt, "second draft, with Ana"},
+                                  kBandmate, kBand, 0464, kBandmate, std::nullopt, "second draft, with Ana"},
                     OwnershipCase{"a bandmate's file with a comment that only the band may write, in the band's folder",
-                                  kWriter, {kBand}, kBandmate, kBand, 0464, kWriter, std::nullopt,
+                                  kWriter, {kBand}, kBandmate, kBand, 0464, kBandmate, std::nullopt,
                                   "second draft, with Ana", true},
                     OwnershipCase{"a bandmate's file in the writer's folder", kWriter, {kBand}, kBandmate, kBand,
-                                  0664, kWriter},
+                                  0664, kBandmate},
+                    OwnershipCase{"a bandmate's file in the band's folder", kWriter, {kBand}, kBandmate, kBand, 0664,
+                                  kBandmate, std::nullopt, QByteArray(), true},
                     OwnershipCase{"another user's file replaced by root", 0, {}, kWriter, kBand, 0640, kWriter},
                     // The old group has no access to lose: the new file
                     // takes the writer's group.
@@ -791,14 +805,23 @@ private:
 };
 
 // A disk with room for the given number of bytes, for where no small file
-// system can be made: a write beyond the room fails as a full disk's does.
+// system can be made: a write beyond the room fails as a full disk's does,
+// for good or, where refusals are given, that many times before room is
+// made again.
 class DiskWithRoom : public platform::DiskWrites {
 public:
-    explicit DiskWithRoom(qsizetype bytes) : m_room(bytes) {}
+    explicit DiskWithRoom(qsizetype bytes, std::optional<int> refusals = std::nullopt)
+        : m_room(bytes), m_refusals(refusals)
+    {
+    }
 
     ssize_t write(int descriptor, const void *bytes, size_t count) override
     {
+        if (m_room == 0 && m_refusals && *m_refusals == 0)
+            return DiskWrites::write(descriptor, bytes, count);
         if (m_room == 0) {
+            if (m_refusals)
+                --*m_refusals;
             errno = ENOSPC;
             return -1;
         }
@@ -810,6 +833,7 @@ public:
 
 private:
     qsizetype m_room;
+    std::optional<int> m_refusals;
 };
 
 // A disk that tells the given call of every sync first, and whether it
@@ -943,22 +967,29 @@ TEST(SaveLyrics, SyncsTheFileBeforeTheSwapAndTheFolderAfter)
 
 TEST(SaveLyrics, AFolderThatCannotBeSyncedIsNoSave)
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("song.txt");
-    writeBytes(path, "the old lyrics\n");
-    const auto disk = failingSyncOf(true);
-    LyricWorkspace w(*disk);
-    w.lyrics().SetText(kNewWords);
-    w.seams.nextSaveFileName = path;
+    const struct {
+        bool replacing;
+        QString where;
+    } cases[] = {{true, "in place of the existing one"}, {false, "there"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.replacing ? "replacing a file" : "a new file");
+        QTemporaryDir folder;
+        const QString path = folder.filePath("song.txt");
+        if (c.replacing)
+            writeBytes(path, "the old lyrics\n");
+        const auto disk = failingSyncOf(true);
+        LyricWorkspace w(*disk);
+        w.lyrics().SetText(kNewWords);
+        w.seams.nextSaveFileName = path;
 
-    w.window.btnSaveLyricsToFile()->click();
+        w.window.btnSaveLyricsToFile()->click();
 
-    EXPECT_EQ(w.seams.messageBoxes,
-              QStringList{kSaveFailed
-                          + QStringLiteral("The folder could not be synced to the disk (%1). The new file may already "
-                                           "be in place of the existing one, but a power cut could still undo the "
-                                           "save.")
-                                .arg(QString::fromLocal8Bit(std::strerror(EIO)))});
+        EXPECT_EQ(w.seams.messageBoxes,
+                  QStringList{kSaveFailed
+                              + QStringLiteral("The folder could not be synced to the disk (%1). The new file may "
+                                               "already be %2, but a power cut could still undo the save.")
+                                    .arg(QString::fromLocal8Bit(std::strerror(EIO)), c.where)});
+    }
 }
 
 bool takesUnnamedFiles(const QString &folder)
@@ -1049,6 +1080,40 @@ TEST_P(ModeChangeRefusedTest, ReplacesAFileOfTheWritersGroupWithItsMode)
     EXPECT_EQ(statusOf(path).st_mode & 07777, 0644u);
 }
 
+// The writer's own file of a shared group, in a folder whose new files take
+// the writer's group: a new file could not get the file's mode, so the file
+// is written in place.
+TEST_P(ModeChangeRefusedTest, WritesAFileOfASharedGroupInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to save as a member of another group";
+    QTemporaryDir temporary;
+    const QString path = QDir(temporary.path()).filePath("song.txt");
+    writeBytes(path, "the old lyrics\n");
+    setOwner(temporary.path(), kWriter, kWriter);
+    setMode(temporary.path(), 0755);
+    setOwner(path, kWriter, kBand);
+    setMode(path, 0664);
+    LyricWorkspace w;
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = path;
+
+    const ChildSave outcome = saveInChild(w, Writer{kWriter, kWriter, {kBand}}, [] {
+        umask(022);
+        return refuseModeChanges(GetParam().error);
+    });
+
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
+    EXPECT_EQ(fileBytes(path), kNewWords.toUtf8());
+    const struct stat saved = statusOf(path);
+    EXPECT_EQ(saved.st_mode & 07777, 0664u);
+    EXPECT_EQ(saved.st_uid, kWriter);
+    EXPECT_EQ(saved.st_gid, kBand);
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.txt"});
+}
+
 INSTANTIATE_TEST_SUITE_P(FileSystems, ModeChangeRefusedTest,
                          testing::Values(ModeChangeCase{"refused", EPERM}, ModeChangeCase{"ignored", 0}),
                          NameFromWhat());
@@ -1135,6 +1200,222 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  QString(), true}),
     NameFromWhat());
+
+// --- Written in place -----------------------------------------------------
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Two names of one file, a.txt and b.txt, holding the old text, in a folder
+// of the unprivileged writer's.
+void makeHardLinkedFile(const QDir &folder, const QByteArray &old)
+{
+    writeBytes(folder.filePath("a.txt"), old);
+    ASSERT_EQ(link(encoded(folder.filePath("a.txt")), encoded(folder.filePath("b.txt"))), 0);
+    if (geteuid() != 0)
+        return;
+    setMode(folder.path(), 0755);
+    setOwner(folder.path(), kUnprivileged.user, kUnprivileged.group);
+    setOwner(folder.filePath("a.txt"), kUnprivileged.user, kUnprivileged.group);
+}
+
+void expectOneFileOfTwoNames(const QDir &folder)
+{
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "b.txt"}));
+    EXPECT_EQ(statusOf(folder.filePath("a.txt")).st_ino, statusOf(folder.filePath("b.txt")).st_ino);
+}
+
+struct HardLinkCase {
+    const char *what;
+    QByteArray old;
+    QString lyrics;
+    ChildPreparation prepare = {};
+};
+
+class HardLinkTest : public testing::TestWithParam<HardLinkCase> {};
+
+// A file with other names stays one file: every name holds the lyrics.
+TEST_P(HardLinkTest, EveryNameHoldsTheLyrics)
+{
+    const HardLinkCase &c = GetParam();
+    QTemporaryDir temporary;
+    const QDir folder(temporary.path());
+    makeHardLinkedFile(folder, c.old);
+    LyricWorkspace w;
+    w.lyrics().SetText(c.lyrics);
+    w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+    const ChildSave outcome = saveInChild(w, kUnprivileged, c.prepare);
+
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+    EXPECT_EQ(w.seams.messageBoxes,
+              QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(folder.filePath("a.txt"))});
+    EXPECT_EQ(fileBytes(folder.filePath("a.txt")), c.lyrics.toUtf8());
+    EXPECT_EQ(fileBytes(folder.filePath("b.txt")), c.lyrics.toUtf8());
+    expectOneFileOfTwoNames(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HardLinkTest,
+    testing::Values(HardLinkCase{"old text longer than the lyrics", QByteArray(4096, 'o'), kNewWords},
+                    HardLinkCase{"old text shorter than the lyrics", "old\n", linesOfSize(20000, QLatin1Char('x'))},
+                    HardLinkCase{"a file system that cannot reserve room", QByteArray(4096, 'o'),
+                                 linesOfSize(20000, QLatin1Char('x')), [] { return refuseRoomReservation(EINVAL); }}),
+    NameFromWhat());
+
+struct RewriteFailureCase {
+    const char *what;
+    std::function<std::shared_ptr<platform::DiskWrites>()> disk;
+    QString reason;
+    bool oldTextBack;
+};
+
+class RewriteFailureTest : public testing::TestWithParam<RewriteFailureCase> {};
+
+TEST_P(RewriteFailureTest, SaysWhetherTheOldTextIsBack)
+{
+    const RewriteFailureCase &c = GetParam();
+    QTemporaryDir temporary;
+    const QDir folder(temporary.path());
+    const QByteArray old = linesOfSize(4096, QLatin1Char('o')).toUtf8();
+    makeHardLinkedFile(folder, old);
+    const auto disk = c.disk();
+    LyricWorkspace w(*disk);
+    w.lyrics().SetText(linesOfSize(8192, QLatin1Char('x')));
+    w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+    w.window.btnSaveLyricsToFile()->click();
+
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + c.reason});
+    if (c.oldTextBack) {
+        EXPECT_EQ(fileBytes(folder.filePath("a.txt")), old);
+        EXPECT_EQ(fileBytes(folder.filePath("b.txt")), old);
+    }
+    expectOneFileOfTwoNames(folder);
+}
+
+QString writtenBack(int error)
+{
+    return QStringLiteral("The lyrics could not be written into the file (%1). Its old text was written back, so "
+                          "the file is as it was.")
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, RewriteFailureTest,
+    testing::Values(
+        RewriteFailureCase{"disk full part-way", [] { return std::make_shared<DiskWithRoom>(1000, 1); },
+                           writtenBack(ENOSPC), true},
+        RewriteFailureCase{"failing sync",
+                           [] {
+                               return std::make_shared<WatchedSyncDisk>([failed = false](bool) mutable {
+                                   errno = EIO;
+                                   return std::exchange(failed, true) ? 0 : -1;
+                               });
+                           },
+                           writtenBack(EIO), true},
+        RewriteFailureCase{"disk full for good part-way", [] { return std::make_shared<DiskWithRoom>(1000); },
+                           QStringLiteral("The lyrics could not be written into the file (%1), and its old text "
+                                          "could not be put back (%1), so the file may no longer be as it was.")
+                               .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                           false}),
+    NameFromWhat());
+
+// Room for the whole text is found before the first byte is written.
+TEST(SaveLyrics, NoRoomToWriteInPlaceLeavesTheFileAsItWas)
+{
+    const QByteArray old = linesOfSize(8 * 1024, QLatin1Char('o')).toUtf8();
+    SmallFileSystem small(old.size() + 16 * 1024, 0);
+    if (small.failure())
+        GTEST_SKIP() << *small.failure();
+    const QDir folder(small.path());
+    makeHardLinkedFile(folder, old);
+    LyricWorkspace w;
+    w.lyrics().SetText(linesOfSize(64 * 1024, QLatin1Char('x')));
+    w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+    w.window.btnSaveLyricsToFile()->click();
+
+    EXPECT_EQ(w.seams.messageBoxes,
+              QStringList{kSaveFailed + kNoSpace + QStringLiteral(". The existing file was left unchanged.")});
+    EXPECT_EQ(fileBytes(folder.filePath("a.txt")), old);
+    EXPECT_EQ(fileBytes(folder.filePath("b.txt")), old);
+    expectOneFileOfTwoNames(folder);
+}
+
+// --- Links in shared folders ------------------------------------------------
+
+constexpr uid_t kStranger = 4646;
+
+struct SharedLinkCase {
+    const char *what;
+    uid_t linkOwner;
+    // The link stands for the writer's folder rather than the file.
+    bool toFolder;
+    bool followed;
+};
+
+class SharedFolderLinkTest : public testing::TestWithParam<SharedLinkCase> {};
+
+// In a folder that everyone may write but only owners may empty, as /tmp,
+// a stranger's link could lead the save onto the writer's own file.
+TEST_P(SharedFolderLinkTest, FollowsOnlyTheWritersOrTheFolderOwnersLinks)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give links to other users";
+    const SharedLinkCase &c = GetParam();
+    QTemporaryDir temporary;
+    const QDir folder(temporary.path());
+    setMode(folder.path(), 0755);
+    ASSERT_TRUE(folder.mkdir("shared"));
+    ASSERT_TRUE(folder.mkdir("home"));
+    const QDir shared(folder.filePath("shared"));
+    const QDir home(folder.filePath("home"));
+    setOwner(shared.path(), kBandmate, kBandmate);
+    setMode(shared.path(), 01777);
+    setOwner(home.path(), kWriter, kWriter);
+    const QByteArray old = "the writer's own lyrics\n";
+    const QString mine = home.filePath("mine.txt");
+    writeBytes(mine, old);
+    setOwner(mine, kWriter, kWriter);
+    const QString link = shared.filePath(c.toFolder ? "drafts" : "song.txt");
+    ASSERT_EQ(symlink(encoded(c.toFolder ? home.path() : mine), encoded(link)), 0);
+    ASSERT_EQ(lchown(encoded(link), c.linkOwner, c.linkOwner), 0);
+    const QString picked = c.toFolder ? link + "/mine.txt" : link;
+    LyricWorkspace w;
+    w.lyrics().SetText(kNewWords);
+    w.seams.nextSaveFileName = picked;
+
+    const ChildSave outcome = saveInChild(w, Writer{kWriter, kWriter});
+
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+    if (c.followed) {
+        EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(picked)});
+        EXPECT_EQ(fileBytes(mine), kNewWords.toUtf8());
+    } else {
+        EXPECT_EQ(w.seams.messageBoxes,
+                  QStringList{kSaveFailed
+                              + QStringLiteral("The link \"%1\" belongs to someone else in a shared folder, so it "
+                                               "was not followed. Nothing was written.")
+                                    .arg(QDir::toNativeSeparators(link))});
+        EXPECT_EQ(fileBytes(mine), old);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    EXPECT_EQ(shared.entryList(everything), QStringList{QFileInfo(link).fileName()});
+    EXPECT_EQ(home.entryList(everything), QStringList{"mine.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, SharedFolderLinkTest,
+                         testing::Values(SharedLinkCase{"a stranger's link to the writer's file", kStranger, false, false},
+                                         SharedLinkCase{"a stranger's link to the writer's folder", kStranger, true, false},
+                                         SharedLinkCase{"the writer's own link", kWriter, false, true},
+                                         SharedLinkCase{"the folder owner's link", kBandmate, false, true}),
+                         NameFromWhat());
 
 // The system follows ".." in a link from the folder the link really is in,
 // not from the name it was reached by.

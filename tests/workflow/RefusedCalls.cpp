@@ -117,6 +117,11 @@ std::optional<std::string> refuseNewFiles(int unnamedError, int namedError)
     return refuse(calls);
 }
 
+std::optional<std::string> refuseRoomReservation(int error)
+{
+    return refuse({{SYS_fallocate, failWith(error)}});
+}
+
 std::optional<std::string> endAtAttributeChange()
 {
     return refuse({{SYS_fsetxattr, kEndProcess}, {SYS_setxattr, kEndProcess}, {SYS_lsetxattr, kEndProcess}});

@@ -17,6 +17,10 @@ std::optional<std::string> refuseModeChanges(int error);
 // with the second, or not at all with 0.
 std::optional<std::string> refuseNewFiles(int unnamedError, int namedError);
 
+// Every reservation of room for a file fails with the error, as on a file
+// system that cannot reserve any.
+std::optional<std::string> refuseRoomReservation(int error);
+
 // The process ends, as by SIGSYS, at its first change of a file's extended
 // attributes, as a crash there would end it.
 std::optional<std::string> endAtAttributeChange();
