@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <thread>
 
 namespace platform {
@@ -8,10 +9,13 @@ namespace platform {
 // font is asked for: the longest single step before the main window's first
 // frame. A warm-up does that on a thread of its own, made before the
 // application object, so that it runs while the program connects to the
-// display and builds its menus.
+// display and builds its menus. The thread reads in the C locale whatever
+// the process's locale is or becomes meanwhile.
 class FontconfigWarmUp {
 public:
     FontconfigWarmUp();
+    // Runs `load` in place of fontconfig's, on the same thread and terms.
+    explicit FontconfigWarmUp(std::function<void()> load);
     ~FontconfigWarmUp();
 
     FontconfigWarmUp(const FontconfigWarmUp &) = delete;

@@ -1,6 +1,7 @@
 #include "app/MainWindowAssembly.h"
 #include "app/Startup.h"
 
+#include "FollowedChild.h"
 #include "PipedDictionary.h"
 #include "QtPrinters.h"
 #include "SeamCapture.h"
@@ -12,6 +13,7 @@
 #include "shell/MainMenuBar.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
 
@@ -101,31 +104,30 @@ TEST(Startup, EndsCleanlyWhileTheSpellingDictionaryStillLoads)
 {
     const QTemporaryDir config;
     PipedDictionary piped(config.path(), QStringLiteral("en_US"), kTestDictionaryWords);
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     // No language of the machine's own before en_US.
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(EXIT_WHILE_LOADING_CHILD));
+    FollowedChild child;
+    child.start(QStringLiteral(EXIT_WHILE_LOADING_CHILD), {}, environment);
+    QProcess &process = child.process();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30'000));
-    ASSERT_EQ(child.readLine(), "leaving\n") << child.readAllStandardError().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return piped.IsLoaderWaiting() || child.state() == QProcess::NotRunning; },
-                                30'000));
-    EXPECT_TRUE(piped.IsLoaderWaiting()) << "the loading goes on while the program ends";
+    ASSERT_TRUE(child.awaitsLine("the child never started loading the dictionary"));
+    ASSERT_EQ(process.readLine(), "leaving\n") << process.readAllStandardError().toStdString();
+    ASSERT_TRUE(child.awaits("the loader never opened the dictionary's pipe", [&] { return piped.IsLoaderWaiting(); }))
+        << "the loading goes on while the program ends";
     // The process's exit tears down the libraries the loader opened: the
     // application object waits for the loader before it is gone. Without
     // that wait the line comes at once; with it, never before the release.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return child.canReadLine(); }, 1'000))
+    EXPECT_FALSE(QTest::qWaitFor([&] { return process.canReadLine(); }, 1'000))
         << "the application object was gone while the dictionary still loaded";
     piped.release();
 
-    ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(30'000));
-    EXPECT_EQ(child.readLine(), "application gone\n");
-    const QByteArray errors = child.readAllStandardError();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
+    ASSERT_TRUE(child.awaitsEnd("the child never ended once the dictionary was loaded"));
+    EXPECT_EQ(process.readLine(), "application gone\n");
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << errors.toStdString();
 }
 
 // The program's own entry makes the application object, opens the main
@@ -133,13 +135,46 @@ TEST(Startup, EndsCleanlyWhileTheSpellingDictionaryStillLoads)
 // ends with zero after File > Exit.
 TEST(Startup, TheProgramsEntryOpensTheWindowAndEndsWithZero)
 {
-    QProcess child;
+    FollowedChild child;
     child.start(QStringLiteral(LAUNCH_CHILD));
-    ASSERT_TRUE(child.waitForFinished(30'000));
-    const QByteArray errors = child.readAllStandardError();
-    EXPECT_EQ(child.readAllStandardOutput(), "lyrics 14\n") << errors.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
+    ASSERT_TRUE(child.awaitsLine("the child never opened the main window"));
+    ASSERT_TRUE(child.awaitsEnd("the child never ended after File > Exit"));
+    QProcess &process = child.process();
+    const QByteArray errors = process.readAllStandardError();
+    EXPECT_EQ(process.readAllStandardOutput(), "lyrics 14\n") << errors.toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << errors.toStdString();
+}
+
+// A stage of a child that does not come fails the test naming the stage,
+// once the patience is over or at once when the child has ended, with what
+// the child wrote to its error output; the test never hangs on it.
+TEST(FollowedChild, NamesTheStageThatNeverCame)
+{
+    using namespace std::chrono_literals;
+    const struct {
+        const char *program;
+        QStringList arguments;
+        std::chrono::milliseconds patience;
+        std::string failure;
+    } cases[] = {
+        {"/bin/sleep", {"60"}, 300ms, "the child never started loading the dictionary within 300 ms; its error output: \"\""},
+        {"/bin/sh", {"-c", "echo no display >&2; exit 3"}, kStagePatience,
+         "the child never started loading the dictionary: it ended with 3; its error output: \"no display\n\""},
+        {"/bin/sh", {"-c", "kill -9 $$"}, kStagePatience,
+         "the child never started loading the dictionary: it ended by a signal; its error output: \"\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failure);
+        FollowedChild child(c.patience);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QString::fromLatin1(c.program), c.arguments);
+        const testing::AssertionResult reached = child.awaitsLine("the child never started loading the dictionary");
+        EXPECT_FALSE(reached);
+        EXPECT_EQ(reached.message(), c.failure);
+        EXPECT_LT(clock.elapsed(), 5'000) << "it waited past the patience, or for a child that had ended";
+    }
 }
 
 // The request library brings the TLS library and many more with it.

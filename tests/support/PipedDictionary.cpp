@@ -1,5 +1,7 @@
 #include "PipedDictionary.h"
 
+#include "StagePatience.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -13,8 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto kPatience = 10s;
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -62,11 +62,12 @@ void PipedDictionary::release()
 
 void PipedDictionary::feed(const QStringList &words)
 {
-    // Opening the writing end succeeds only once a loader holds the reading end.
+    // Opening the writing end succeeds only once a loader holds the reading
+    // end. The writer waits for it as long as the pipe exists: a loader
+    // that came after the writer had given up would wait for words forever.
     const QByteArray path = QFile::encodeName(m_wordPath);
-    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
     int fd = -1;
-    while (fd < 0 && !m_stop && std::chrono::steady_clock::now() < giveUp) {
+    while (fd < 0 && !m_stop) {
         fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
         if (fd < 0)
             std::this_thread::sleep_for(1ms);
@@ -77,7 +78,7 @@ void PipedDictionary::feed(const QStringList &words)
     const qsizetype half = words.size() / 2;
     const QByteArray head = QByteArray::number(words.size()) + '\n' + words.mid(0, half).join(u'\n').toUtf8() + '\n';
     m_halfWritten = writeAll(fd, head);
-    m_releasedSignal.wait_for(kPatience);
+    m_releasedSignal.wait_for(kStagePatience);
     writeAll(fd, words.mid(half).join(u'\n').toUtf8() + '\n');
     ::close(fd);
 }

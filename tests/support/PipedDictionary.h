@@ -12,8 +12,8 @@
 // the test lets them through. Once a loader has opened the pipe, the first
 // half of the words goes in, and the rest follows on release(), so a test
 // holds the loading half-way for as long as it needs. Should release() not
-// come within seconds, the rest goes in all the same, so that a test whose
-// thread waits for the load fails instead of hanging.
+// come within a stage's patience, the rest goes in all the same, so that a
+// test whose thread waits for the load fails instead of hanging.
 class PipedDictionary {
 public:
     PipedDictionary(const QString &configFolder, const QString &language, const QStringList &words);
