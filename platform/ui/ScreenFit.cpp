@@ -38,7 +38,7 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
     window.installEventFilter(this);
     connect(&handle, &QWindow::screenChanged, this, &ScreenFit::followScreen);
     followScreen(handle.screen());
-    place(firstPlacement(available(), m_frame, design));
+    place(firstPlacement(available(), m_frame, design, devicePixelRatio()));
 }
 
 void ScreenFit::frameReported(const QMargins &frame)
@@ -90,13 +90,23 @@ void ScreenFit::screenAreaChanged()
         return;
     }
     fitMinimumAndPlacement();
+    if (m_window.isMaximized() && !m_window.isFullScreen() && toMaximiseAgain(available(), m_window.frameGeometry()))
+        maximiseAgain();
+}
+
+void ScreenFit::maximiseAgain()
+{
+    // Asking for the state the window is in already asks for nothing. On the
+    // way through the normal state the window is placed where it returns to
+    // (see eventFilter), so that the window manager restores it there too.
+    m_window.setWindowState(m_window.windowState() & ~Qt::WindowMaximized);
+    m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
 }
 
 void ScreenFit::fitMinimum()
 {
-    const QScreen *screen = m_window.screen();
-    if (m_design.scrollBar && screen)
-        m_window.setMinimumSize(minimumWithin(available(), m_frame, m_design, screen->devicePixelRatio()));
+    if (m_design.scrollBar && m_window.screen())
+        m_window.setMinimumSize(minimumWithin(available(), m_frame, m_design, devicePixelRatio()));
 }
 
 void ScreenFit::fitMinimumAndPlacement()
@@ -104,8 +114,8 @@ void ScreenFit::fitMinimumAndPlacement()
     // Where the window is before a larger minimum may resize it.
     const QRect normal = normalGeometry();
     fitMinimum();
-    const std::optional<QRect> correction
-        = placementToCorrect({available(), freeAreaOfAllScreens(), m_frame, normal, m_placedAt}, m_design);
+    const std::optional<QRect> correction = placementToCorrect(
+        {available(), freeAreaOfAllScreens(), m_frame, normal, m_placedAt, devicePixelRatio()}, m_design);
     if (placedByTheWindowManager())
         m_whenRestored = correction;
     else if (correction)
@@ -135,6 +145,12 @@ QRect ScreenFit::available() const
 {
     const QScreen *screen = m_window.screen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+qreal ScreenFit::devicePixelRatio() const
+{
+    const QScreen *screen = m_window.screen();
+    return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 } // namespace platform
