@@ -96,11 +96,14 @@ void ScreenFit::screenAreaChanged()
 
 void ScreenFit::maximiseAgain()
 {
-    // Asking for the state the window is in already asks for nothing. On the
-    // way through the normal state the window is placed where it returns to
-    // (see eventFilter), so that the window manager restores it there too.
+    // Asking for the state the window is in already asks for nothing. The
+    // way through the normal state is no return to it: window managers keep
+    // the size to restore to, and the window is placed once the writer
+    // restores it.
+    const std::optional<QRect> whenRestored = std::exchange(m_whenRestored, std::nullopt);
     m_window.setWindowState(m_window.windowState() & ~Qt::WindowMaximized);
     m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
+    m_whenRestored = whenRestored;
 }
 
 void ScreenFit::fitMinimum()
