@@ -90,7 +90,7 @@ void ScreenFit::screenAreaChanged()
         return;
     }
     fitMinimumAndPlacement();
-    if (m_window.isMaximized() && !m_window.isFullScreen() && toMaximiseAgain(available(), m_window.frameGeometry()))
+    if (m_window.isMaximized() && toMaximiseAgain(available(), m_window.frameGeometry()))
         maximiseAgain();
 }
 
