@@ -81,8 +81,10 @@ bool DesignedContentArea::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Polish)
         keepTheWheelFromFocusing(watched);
+    if (event->type() == QEvent::MouseButtonPress)
+        m_wheelRun.end();
     if (event->type() == QEvent::Wheel)
-        return scrollPastUnfocusedControl(watched, static_cast<QWheelEvent *>(event));
+        return steerTheWheel(watched, static_cast<QWheelEvent *>(event));
     if (event->type() != QEvent::FocusIn)
         return false;
     auto *focused = qobject_cast<QWidget *>(watched);
@@ -109,14 +111,17 @@ void DesignedContentArea::keepTheWheelFromFocusing(QObject *watched)
         widget->setFocusPolicy(Qt::StrongFocus);
 }
 
-bool DesignedContentArea::scrollPastUnfocusedControl(QObject *watched, QWheelEvent *event)
+bool DesignedContentArea::steerTheWheel(QObject *watched, QWheelEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || !content() || !content()->isAncestorOf(widget))
         return false;
     const bool scrolls = horizontalScrollBar()->maximum() > 0 || verticalScrollBar()->maximum() > 0;
     const QWidget *control = wheelTaker(widget, *content());
-    if (!scrolls || !control || holdsFocus(*control))
+    const bool toContent = scrolls && control && (m_wheelRun.scrollsContent(*event) || !holdsFocus(*control));
+    // A notch that no such control takes goes on to the content, at the latest.
+    m_wheelRun.notched(*event, !control || toContent);
+    if (!toContent)
         return false;
     wheelEvent(event);
     return true;

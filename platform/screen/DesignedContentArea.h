@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/screen/WheelRun.h"
+
 #include <QPointer>
 #include <QScrollArea>
 #include <QSize>
@@ -23,7 +25,10 @@ class DesktopTextArea;
 // wheel over a pop-up menu, spin box or list that the writer has not clicked
 // into scrolls the content: the content slides under a still pointer, and
 // such a control would otherwise take the wheel and change its value unseen.
-// The wheel never gives such a control the focus.
+// A run of notches belongs to what its first notch scrolled: once the
+// content scrolls, the run's later notches scroll it too, over a control
+// clicked into as well, until the pointer moves, a click, or the wheel rests
+// (see WheelRun). The wheel never gives such a control the focus.
 class DesignedContentArea : public QScrollArea {
     Q_OBJECT
 
@@ -38,7 +43,7 @@ protected:
 
 private:
     void keepTheWheelFromFocusing(QObject *watched);
-    bool scrollPastUnfocusedControl(QObject *watched, QWheelEvent *event);
+    bool steerTheWheel(QObject *watched, QWheelEvent *event);
     void caretMoved(DesktopTextArea *area);
     void showCaret();
     // Scrolls the least distance that shows the rectangle of the content.
@@ -46,6 +51,7 @@ private:
 
     QTimer m_caretCheck;
     QPointer<DesktopTextArea> m_caretArea;
+    WheelRun m_wheelRun;
 };
 
 } // namespace platform

@@ -38,7 +38,7 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
     window.installEventFilter(this);
     connect(&handle, &QWindow::screenChanged, this, &ScreenFit::followScreen);
     followScreen(handle.screen());
-    place(firstPlacement(available(), m_frame, design));
+    place(firstPlacement(available(), m_frame, design, devicePixelRatio()));
 }
 
 void ScreenFit::frameReported(const QMargins &frame)
@@ -90,13 +90,26 @@ void ScreenFit::screenAreaChanged()
         return;
     }
     fitMinimumAndPlacement();
+    if (m_window.isMaximized() && toMaximiseAgain(available(), m_window.frameGeometry()))
+        maximiseAgain();
+}
+
+void ScreenFit::maximiseAgain()
+{
+    // Asking for the state the window is in already asks for nothing. The
+    // way through the normal state is no return to it: window managers keep
+    // the size to restore to, and the window is placed once the writer
+    // restores it.
+    const std::optional<QRect> whenRestored = std::exchange(m_whenRestored, std::nullopt);
+    m_window.setWindowState(m_window.windowState() & ~Qt::WindowMaximized);
+    m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
+    m_whenRestored = whenRestored;
 }
 
 void ScreenFit::fitMinimum()
 {
-    const QScreen *screen = m_window.screen();
-    if (m_design.scrollBar && screen)
-        m_window.setMinimumSize(minimumWithin(available(), m_frame, m_design, screen->devicePixelRatio()));
+    if (m_design.scrollBar && m_window.screen())
+        m_window.setMinimumSize(minimumWithin(available(), m_frame, m_design, devicePixelRatio()));
 }
 
 void ScreenFit::fitMinimumAndPlacement()
@@ -104,8 +117,8 @@ void ScreenFit::fitMinimumAndPlacement()
     // Where the window is before a larger minimum may resize it.
     const QRect normal = normalGeometry();
     fitMinimum();
-    const std::optional<QRect> correction
-        = placementToCorrect({available(), freeAreaOfAllScreens(), m_frame, normal, m_placedAt}, m_design);
+    const std::optional<QRect> correction = placementToCorrect(
+        {available(), freeAreaOfAllScreens(), m_frame, normal, m_placedAt, devicePixelRatio()}, m_design);
     if (placedByTheWindowManager())
         m_whenRestored = correction;
     else if (correction)
@@ -135,6 +148,12 @@ QRect ScreenFit::available() const
 {
     const QScreen *screen = m_window.screen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+qreal ScreenFit::devicePixelRatio() const
+{
+    const QScreen *screen = m_window.screen();
+    return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 } // namespace platform

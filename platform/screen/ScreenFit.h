@@ -18,7 +18,9 @@ namespace platform {
 // the frame; once the window manager has framed the window, and whenever
 // its screen or the free area change, the window is placed again where
 // placementToCorrect() says. A maximised window is corrected as it returns
-// to its normal size, since window managers keep the size to restore to.
+// to its normal size, since window managers keep the size to restore to; one
+// that the change leaves reaching past the area is maximised again once its
+// minimum has given way.
 class ScreenFit : public QObject {
     Q_OBJECT
 
@@ -38,12 +40,14 @@ protected:
 private:
     void followScreen(QScreen *screen);
     void screenAreaChanged();
+    void maximiseAgain();
     void fitMinimum();
     void fitMinimumAndPlacement();
     QRect normalGeometry() const;
     void place(const QRect &geometry);
     bool placedByTheWindowManager() const;
     QRect available() const;
+    qreal devicePixelRatio() const;
 
     QWidget &m_window;
     const WindowDesign m_design;

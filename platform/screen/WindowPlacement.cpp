@@ -17,10 +17,12 @@ struct Span {
 };
 
 // One direction of the placement: the room left for the window's own area
-// starts at roomStart and is room long.
-Span fitSpan(int roomStart, int room, int design, int minimum)
+// starts at roomStart and is room long, of which fits is what the window
+// may take. A window that takes it all is centred, a pixel clear of each
+// end at a fractional scale.
+Span fitSpan(int roomStart, int room, int fits, int design, int minimum)
 {
-    const int extent = std::max(std::min(design, room), minimum);
+    const int extent = std::max(std::min(design, fits), minimum);
     return {roomStart + std::max(0, (room - extent) / 2), extent};
 }
 
@@ -46,9 +48,13 @@ QSize scrollBarsTaking(QSize room, const WindowDesign &design)
 // up to half a pixel: a pixel and a half, so two whole ones.
 constexpr int kRoundingInOneDirection = 2;
 
-int roundedDown(int room, qreal devicePixelRatio)
+// The largest the window's own area may be in the room inside the frame, so
+// that the framed window fits in the screen's own pixels too.
+QSize sizeThatFits(QSize room, qreal devicePixelRatio)
 {
-    return devicePixelRatio == 1.0 ? room : room - kRoundingInOneDirection;
+    if (devicePixelRatio == 1.0)
+        return room;
+    return room - QSize(kRoundingInOneDirection, kRoundingInOneDirection);
 }
 
 } // namespace
@@ -58,18 +64,19 @@ QSize minimumWithin(const QRect &available, const QMargins &frame, const WindowD
 {
     if (!design.scrollBar)
         return design.minimum;
-    const QSize room = available.marginsRemoved(frame).size();
-    const QSize bound(roundedDown(room.width(), devicePixelRatio), roundedDown(room.height(), devicePixelRatio));
-    return design.minimum.boundedTo(bound).expandedTo(QSize(0, 0));
+    const QSize fits = sizeThatFits(available.marginsRemoved(frame).size(), devicePixelRatio);
+    return design.minimum.boundedTo(fits).expandedTo(QSize(0, 0));
 }
 
-QRect firstPlacement(const QRect &available, const QMargins &frame, const WindowDesign &design)
+QRect firstPlacement(const QRect &available, const QMargins &frame, const WindowDesign &design,
+                     qreal devicePixelRatio)
 {
     const QRect room = available.marginsRemoved(frame);
-    const QSize wanted = design.size + scrollBarsTaking(room.size(), design);
-    const QSize minimum = minimumWithin(available, frame, design);
-    const Span across = fitSpan(room.left(), room.width(), wanted.width(), minimum.width());
-    const Span down = fitSpan(room.top(), room.height(), wanted.height(), minimum.height());
+    const QSize fits = sizeThatFits(room.size(), devicePixelRatio);
+    const QSize wanted = design.size + scrollBarsTaking(fits, design);
+    const QSize minimum = minimumWithin(available, frame, design, devicePixelRatio);
+    const Span across = fitSpan(room.left(), room.width(), fits.width(), wanted.width(), minimum.width());
+    const Span down = fitSpan(room.top(), room.height(), fits.height(), wanted.height(), minimum.height());
     return QRect(across.start, down.start, across.extent, down.extent);
 }
 
@@ -79,10 +86,15 @@ std::optional<QRect> placementToCorrect(const PlacedWindow &window, const Window
     const bool withinReach = QRegion(window.geometry.marginsAdded(window.frame)).subtracted(window.freeArea).isEmpty();
     if (!asPlaced && withinReach)
         return std::nullopt;
-    const QRect placement = firstPlacement(window.available, window.frame, design);
+    const QRect placement = firstPlacement(window.available, window.frame, design, window.devicePixelRatio);
     if (placement == window.geometry)
         return std::nullopt;
     return placement;
+}
+
+bool toMaximiseAgain(const QRect &available, const QRect &frameGeometry)
+{
+    return !available.contains(frameGeometry);
 }
 
 void placeOnScreen(QWidget &window, const WindowDesign &design)

@@ -30,12 +30,16 @@ struct WindowDesign {
 // maximise a window that asks for the whole area.
 inline const QMargins kFrameWhileUnknown(8, 40, 8, 8);
 
+// At a scale of other than one device pixel per pixel the sizes given here
+// are rounded from device pixels, the area's up and the frame's down by up
+// to half a pixel each. The sizes below are then rounded down by as much,
+// and a window as large as fits keeps a pixel clear of each side of the
+// room inside the frame, so that in device pixels too the framed window
+// never reaches past the area.
+
 // The smallest the window's own area may be made: the design's minimum,
 // bounded for a scrolling window by what the available area leaves inside
-// the frame. At a scale of other than one device pixel per pixel the sizes
-// given are rounded from device pixels, the area's up and the frame's down
-// by up to half a pixel each; a minimum bounded by the area is rounded down
-// by as much, so that in device pixels too it never exceeds the area.
+// the frame.
 QSize minimumWithin(const QRect &available, const QMargins &frame, const WindowDesign &design,
                     qreal devicePixelRatio = 1.0);
 
@@ -48,7 +52,8 @@ QSize minimumWithin(const QRect &available, const QMargins &frame, const WindowD
 // minimum of a window that does not scroll does not fit, the frame's
 // top-left corner, where the title bar starts, stays at the area's top-left
 // corner.
-QRect firstPlacement(const QRect &available, const QMargins &frame, const WindowDesign &design);
+QRect firstPlacement(const QRect &available, const QMargins &frame, const WindowDesign &design,
+                     qreal devicePixelRatio = 1.0);
 
 // A shown window and what surrounds it, when its real frame becomes known or
 // its screen or the screens' free area change.
@@ -58,6 +63,7 @@ struct PlacedWindow {
     QMargins frame;
     QRect geometry; // its own area, or where it returns to from maximised
     QRect placedAt; // where the program last put it
+    qreal devicePixelRatio = 1.0; // of the window's screen
 };
 
 // Where such a window's own area must go; nothing where it stays. A window
@@ -66,6 +72,13 @@ struct PlacedWindow {
 // stays where the writer or the window manager put it while its whole frame
 // lies within the free area, and is otherwise placed as at first.
 std::optional<QRect> placementToCorrect(const PlacedWindow &window, const WindowDesign &design);
+
+// Whether a maximised window, its frame as given, must be maximised again
+// once its minimum has followed a change of its screen's free area. A window
+// manager fits a maximised window into the new area while the old minimum
+// still stands; where that minimum does not fit, some leave the window
+// reaching past the area and never fit it again by themselves.
+bool toMaximiseAgain(const QRect &available, const QRect &frameGeometry);
 
 // Gives a window that has not been shown yet its first size and place, on
 // the screen it opens on, and keeps it fitted to the screens while it lives

@@ -7,6 +7,7 @@
 
 #include "platform/screen/ScreenFit.h"
 
+#include "DevicePixels.h"
 #include "PlacedFrame.h"
 #include "QtPrinters.h"
 
@@ -66,6 +67,13 @@ QRect available()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
+// At a fractional scale a window keeps a pixel clear of each side of the
+// room inside its frame, so that it fits in the screen's own pixels too.
+int roundingAtThisScale()
+{
+    return QGuiApplication::primaryScreen()->devicePixelRatio() == 1.0 ? 0 : 2;
+}
+
 void showAndWait(QWidget &window)
 {
     window.show();
@@ -93,16 +101,20 @@ TEST_F(FirstPlacement, MainWindowOpensInsideTheScreenAsLargeAsDesignedOrAsFits)
     const QSize frameExtra = placedFrameSize(window);
     const int menuBar = window.menuBar()->height();
     const auto &area = *static_cast<QAbstractScrollArea *>(window.centralWidget());
+    const int rounding = roundingAtThisScale();
     QSize expected = screen->mainWindowContent;
     if (expected.width() == kAsLargeAsFits)
-        expected.setWidth(available().width() - frameExtra.width());
+        expected.setWidth(available().width() - frameExtra.width() - rounding);
     if (expected.width() == kDesignWidthBesideTheScrollBar)
         expected.setWidth(winMain::kDesignSize.width() + area.verticalScrollBar()->width());
     if (expected.height() == kAsLargeAsFits)
-        expected.setHeight(available().height() - frameExtra.height() - menuBar);
+        expected.setHeight(available().height() - frameExtra.height() - menuBar - rounding);
 
     EXPECT_EQ(window.centralWidget()->size(), expected);
     EXPECT_TRUE(available().contains(frame)) << testing::PrintToString(frame);
+    const QRect inDevicePixels = offscreenFrameInDevicePixels(window);
+    EXPECT_TRUE(QRect(QPoint(0, 0), screenInDevicePixels()).contains(inDevicePixels))
+        << "in device pixels " << testing::PrintToString(inDevicePixels);
     EXPECT_EQ(area.horizontalScrollBar()->isVisible(), screen->scrollsAcross);
     EXPECT_EQ(area.verticalScrollBar()->isVisible(), screen->scrollsDown);
 }
@@ -198,7 +210,8 @@ TEST_F(FirstPlacement, InformationWindowsOpenInsideTheScreenAtTheirDesignSize)
     // size, inside the screen where it fits and otherwise with its title bar
     // at the top where it can be reached.
     const QSize licenseFrame = placedFrameSize(*license);
-    EXPECT_EQ(license->size(), QSize(licenseDesign.width(), available().height() - licenseFrame.height()));
+    EXPECT_EQ(license->size(),
+              QSize(licenseDesign.width(), available().height() - licenseFrame.height() - roundingAtThisScale()));
     EXPECT_TRUE(available().contains(license->frameGeometry())) << testing::PrintToString(license->frameGeometry());
     EXPECT_EQ(about.size(), aboutSize);
     const QRect aboutFrame = about.frameGeometry();

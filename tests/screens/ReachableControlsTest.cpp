@@ -2,6 +2,7 @@
 // gives the offscreen platform a single screen of that size and scale.
 
 #include "main_window/winMain.h"
+#include "platform/screen/WheelRun.h"
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
@@ -10,11 +11,13 @@
 #include "workflow/LyricsAssembly.h"
 #include "workflow/WorkspaceSetup.h"
 
+#include "DevicePixels.h"
 #include "PlacedFrame.h"
 #include "QtPrinters.h"
 #include "ShownPart.h"
 #include "Wheel.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -92,20 +95,6 @@ QRect available()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-// The frame the offscreen platform draws, in device pixels on each side.
-constexpr int kOffscreenFrame = 2;
-
-// The test screen's size in device pixels, which the name of a scaled one
-// starts with.
-QSize screenInDevicePixels()
-{
-    const QScreen &screen = *QGuiApplication::primaryScreen();
-    if (screen.devicePixelRatio() == 1.0)
-        return screen.size();
-    const QStringList size = screen.name().section(u'@', 0, 0).split(u'x');
-    return QSize(size.at(0).toInt(), size.at(1).toInt());
-}
-
 bool isSeparator(const QWidget &control)
 {
     return control.objectName().startsWith(QLatin1String("SeparatorLine"));
@@ -125,10 +114,8 @@ public:
             break;
         case Sizing::Maximised:
             window.showMaximized();
-            sized = QTest::qWaitFor([&] {
-                return window.isMaximized()
-                       && window.frameGeometry() == available();
-            });
+            sized = QTest::qWaitFor(
+                [&] { return window.isMaximized() && window.size() == offscreenMaximisedSize(window); });
             break;
         case Sizing::Minimum:
             window.resize(1, 1);
@@ -546,6 +533,72 @@ TEST_F(ReachableControls, TheWheelScrollsPastTheBriefsPopUpMenus)
     }
     if (walked == 0)
         GTEST_SKIP() << "no walk on this screen";
+}
+
+// On a laptop's screen at 125 % the writer picks a perspective with the
+// mouse, which leaves the focus in the pop-up menu, puts the pointer on the
+// background above it and turns the wheel down to read on: the first notch
+// slides the pop-up menu under the still pointer, and the run of notches
+// goes on scrolling the content past it. Clicked into, under a resting
+// pointer, a list takes the wheel.
+TEST_F(ReachableControls, ARunOfTheWheelScrollsPastAPopUpMenuJustUsed)
+{
+    const char *laptop = "1366x768@125%";
+    if (QGuiApplication::primaryScreen()->name() != QLatin1String(laptop))
+        GTEST_SKIP() << "the walk is on the laptop's screen";
+    SizedWindow sized({laptop, "as placed", Sizing::AsPlaced, {}});
+    winMain &window = sized.window;
+    fillControls(window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    platform::DesktopPopupMenu &perspective = *window.popPerspective();
+    const int secondPerson = perspective.findText(QStringLiteral("Second Person"));
+    ASSERT_GE(secondPerson, 0);
+    ASSERT_TRUE(pressReaches(perspective));
+
+    QTest::mouseClick(&perspective, Qt::LeftButton, Qt::NoModifier, perspective.rect().center());
+    QAbstractItemView &rows = *perspective.view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.isVisible(); })) << "the pop-up menu did not open";
+    const QRect row = rows.visualRect(rows.model()->index(secondPerson, 0));
+    // The pop-up menu takes a release this soon after it opened for the end
+    // of the click that opened it.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rows.isVisible(); })) << "the pop-up menu stayed open";
+    ASSERT_EQ(perspective.SelectedRowIndex(), secondPerson);
+    ASSERT_EQ(window.focusWidget(), &perspective);
+
+    // 70 of the screen's own pixels above its middle: the gap between the
+    // idea's text area and the pop-up menus.
+    const int above = qRound(70 / window.devicePixelRatio());
+    const QPoint pointer = perspective.mapTo(&window, perspective.rect().center() - QPoint(0, above));
+    ASSERT_EQ(window.childAt(pointer), window.lblHero()->parentWidget()) << "not on the background";
+    const QScrollBar &contentBar = *contentArea(window).verticalScrollBar();
+    const int notch = QApplication::wheelScrollLines() * contentBar.singleStep();
+    const quint64 start = 10000;
+    turnWheel(window, pointer, 1, start);
+    ASSERT_TRUE(perspective.rect().contains(perspective.mapFrom(&window, pointer)))
+        << "the first notch did not slide the pop-up menu under the pointer";
+    for (int i = 1; i < 4; ++i)
+        turnWheel(window, pointer, 1, start + 100 * i);
+
+    EXPECT_EQ(perspective.SelectedRowIndex(), secondPerson);
+    for (platform::DesktopPopupMenu *popup : {window.popGenre(), window.popMood()})
+        EXPECT_EQ(popup->SelectedRowIndex(), 2) << popup->objectName().toStdString();
+    EXPECT_EQ(contentBar.value(), std::min(contentBar.maximum(), 4 * notch));
+
+    // The writer brings the list into view with the scroll bar.
+    platform::DesktopListBox &sections = *window.lstSections();
+    scrollIntoView(sections);
+    const QPoint onTheList = shownPart(*sections.viewport()).center();
+    QTest::mouseClick(sections.viewport(), Qt::LeftButton, Qt::NoModifier, onTheList);
+    ASSERT_TRUE(sections.hasFocus());
+    const int listAt = sections.verticalScrollBar()->value();
+    const int contentAt = contentBar.value();
+    turnWheel(window, sections.viewport()->mapTo(&window, onTheList), 1,
+              start + 400 + platform::WheelRun::kRest.count());
+    EXPECT_NE(sections.verticalScrollBar()->value(), listAt) << "the list clicked into did not take the wheel";
+    EXPECT_EQ(contentBar.value(), contentAt);
 }
 
 } // namespace

@@ -97,8 +97,32 @@ TEST(ScreenChange, WindowMovedToASmallerScreenComesWithinItsFreeArea)
         ASSERT_EQ(window.screen(), laptop);
         const QRect frame = window.frameGeometry();
         EXPECT_TRUE(laptop->availableGeometry().contains(frame)) << testing::PrintToString(frame);
-        EXPECT_EQ(frame.height(), laptop->availableGeometry().height()) << "as tall as fits";
+        // A pixel on each side goes to the rounding at the laptop's scale.
+        EXPECT_GE(frame.height(), laptop->availableGeometry().height() - 2) << "as tall as fits";
     }
+}
+
+// A maximised window moved onto a smaller screen ends maximised within that
+// screen's free area, though its minimum had kept it from fitting there, and
+// comes back from maximised within it.
+TEST(ScreenChange, AMaximisedWindowMovedToASmallerScreenStaysMaximisedWithinIt)
+{
+    QScreen *laptop = screenNamed("laptop");
+    ASSERT_NE(laptop, nullptr) << "the laptop's test screen is missing";
+    winMain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
+
+    window.windowHandle()->setScreen(laptop);
+
+    const QRect area = laptop->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized() && area.contains(window.frameGeometry()); }))
+        << (window.isMaximized() ? "maximised " : "not maximised ") << testing::PrintToString(window.frameGeometry());
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
+    EXPECT_TRUE(area.contains(window.frameGeometry())) << testing::PrintToString(window.frameGeometry());
 }
 
 } // namespace

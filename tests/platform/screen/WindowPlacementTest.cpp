@@ -130,6 +130,48 @@ TEST(MinimumWithin, IsTheDesignsWhereTheAreaHoldsIt)
         EXPECT_EQ(platform::minimumWithin({0, 0, 1920, 1040}, kFrame, design, ratio), kMinimum) << ratio;
 }
 
+// At a fractional scale the first placement, which takes every pixel the
+// area leaves at a scale of one, fits the framed window in the screen's own
+// pixels, where the window manager places it, and is still as large as fits
+// but for the rounding.
+TEST(FirstPlacement, FitsTheFramedWindowInTheScreensOwnPixels)
+{
+    const struct {
+        const char *what;
+        QRect availableInDevicePixels;
+        QMargins frameInDevicePixels;
+        qreal ratio;
+    } cases[] = {
+        {"125 %: icewm over its own taskbar", {0, 0, 1366, 742}, {2, 23, 2, 3}, 1.25},
+        {"125 %: openbox above a 26-pixel panel", {0, 0, 1366, 742}, {1, 25, 1, 6}, 1.25},
+        {"125 %: xfwm4 below a 27-pixel panel", {0, 27, 1366, 741}, {5, 29, 5, 5}, 1.25},
+        {"125 %: the offscreen platform's frame", {0, 0, 1366, 768}, {2, 2, 2, 2}, 1.25},
+        {"150 %: icewm over its own taskbar", {0, 0, 1366, 742}, {2, 23, 2, 3}, 1.5},
+        {"150 %: below a 30-pixel panel", {0, 30, 1366, 738}, {1, 30, 1, 6}, 1.5},
+        {"150 %: the offscreen platform's frame", {0, 0, 1366, 768}, {2, 2, 2, 2}, 1.5},
+    };
+    for (const auto &c : cases) {
+        const qreal r = c.ratio;
+        const QRect device = c.availableInDevicePixels;
+        const QMargins deviceFrame = c.frameInDevicePixels;
+        const QRect available(toLogical(device.x(), r), toLogical(device.y(), r), toLogical(device.width(), r),
+                              toLogical(device.height(), r));
+        const QMargins frame(toLogical(deviceFrame.left(), r), toLogical(deviceFrame.top(), r),
+                             toLogical(deviceFrame.right(), r), toLogical(deviceFrame.bottom(), r));
+        const platform::WindowDesign design{kDesign, kMinimum, kBar};
+
+        const QRect placed = platform::firstPlacement(available, frame, design, r);
+
+        const QRect placedInDevicePixels(toDevice(placed.x(), r), toDevice(placed.y(), r), toDevice(placed.width(), r),
+                                         toDevice(placed.height(), r));
+        const QRect framed = placedInDevicePixels.marginsAdded(deviceFrame);
+        EXPECT_TRUE(device.contains(framed)) << c.what << ": " << testing::PrintToString(framed);
+        const QSize deviceRoom = device.marginsRemoved(deviceFrame).size();
+        EXPECT_GE(placed.width(), std::floor(deviceRoom.width() / r) - 3) << c.what;
+        EXPECT_GE(placed.height(), std::floor(deviceRoom.height() / r) - 3) << c.what;
+    }
+}
+
 // A frame as xfwm4 draws it, and one as openbox draws it.
 const QMargins kXfwmFrame(5, 29, 5, 5);
 const QMargins kOpenboxFrame(1, 20, 1, 5);
@@ -188,6 +230,29 @@ TEST(PlacementToCorrect, BringsTheWholeFrameWithinTheFreeArea)
             EXPECT_TRUE(c.window.available.contains(correction->marginsAdded(c.window.frame))) << c.what;
         }
     }
+}
+
+// A window manager fits a maximised window into a changed area while the
+// old minimum still stands; one it left reaching past the area is maximised
+// again once the minimum has given way, and any other is left to it.
+TEST(ToMaximiseAgain, OnlyAWindowLeftReachingPastItsScreensArea)
+{
+    const QRect laptopBelowAPanel(0, 30, 1024, 570);
+    const struct {
+        const char *what;
+        QRect available;
+        QRect frame;
+        bool expected;
+    } cases[] = {
+        {"1920 by 1080 switched to 1024 by 600: left at the old size", laptopBelowAPanel, {-5, 24, 1930, 1061}, true},
+        {"fitted into the smaller area", laptopBelowAPanel, laptopBelowAPanel, false},
+        {"the screen grew: enlarged by the window manager, or still smaller", {0, 30, 1920, 1050}, laptopBelowAPanel,
+         false},
+        {"moved onto the laptop, left the desktop's size", {1920, 0, 1366, 768}, {1920, 0, 1920, 1080}, true},
+        {"past the area by a pixel", laptopBelowAPanel, {0, 30, 1024, 571}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::toMaximiseAgain(c.available, c.frame), c.expected) << c.what;
 }
 
 } // namespace
