@@ -79,7 +79,7 @@ QString groupCannotBeKept(gid_t group)
         .arg(groupName(group));
 }
 
-void writeAll(DiskWrites &disk, int descriptor, const QByteArray &bytes)
+void requireAllWritten(DiskWrites &disk, int descriptor, const QByteArray &bytes)
 {
     if (const int error = disk.writeAll(descriptor, bytes.constData(), bytes.size()))
         throw RuntimeException(systemReason(error));
@@ -113,7 +113,7 @@ void writeToDevice(DiskWrites &disk, const QString &path, const QByteArray &byte
     if (isPipeOrSocket(opened.st_mode))
         throw RuntimeException(kNotAFile);
     requireSystemSuccess(::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) == 0);
-    writeAll(disk, file.get(), bytes);
+    requireAllWritten(disk, file.get(), bytes);
     file.close();
 }
 
@@ -195,7 +195,7 @@ bool replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat 
         if (!keepMode(file.descriptor(), *old))
             return false;
     }
-    writeAll(disk, file.descriptor(), bytes);
+    requireAllWritten(disk, file.descriptor(), bytes);
     requireSystemSuccess(disk.sync(file.descriptor()) == 0);
     if (const int error = file.linkIntoFolder(); error != 0)
         throw RuntimeException(error == EEXIST ? kNoFreeName : systemReason(error));
