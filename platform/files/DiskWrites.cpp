@@ -1,6 +1,7 @@
 #include "platform/files/DiskWrites.h"
 
-#include <cerrno>
+#include "platform/base/WriteAll.h"
+
 #include <unistd.h>
 
 namespace platform {
@@ -17,15 +18,8 @@ int DiskWrites::sync(int descriptor)
 
 int DiskWrites::writeAll(int descriptor, const char *bytes, size_t count)
 {
-    for (size_t written = 0; written < count;) {
-        const ssize_t done = write(descriptor, bytes + written, count - written);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return done < 0 ? errno : EIO;
-        written += done;
-    }
-    return 0;
+    return platform::writeAll(descriptor, bytes, count,
+                              [this](int into, const void *from, size_t size) { return write(into, from, size); });
 }
 
 } // namespace platform

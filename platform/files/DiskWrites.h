@@ -17,9 +17,7 @@ public:
     // on it (mode, owner, attributes, names).
     virtual int sync(int descriptor);
 
-    // Writes every byte; a short write is retried with the rest, so that a
-    // disk that fills up reports its own reason. Gives 0, or that reason's
-    // error number.
+    // Writes every byte through write(), as platform::writeAll does.
     int writeAll(int descriptor, const char *bytes, size_t count);
 };
 

@@ -79,7 +79,7 @@ QString groupCannotBeKept(gid_t group)
         .arg(groupName(group));
 }
 
-void writeAll(DiskWrites &disk, int descriptor, const QByteArray &bytes)
+void requireAllWritten(DiskWrites &disk, int descriptor, const QByteArray &bytes)
 {
     if (const int error = disk.writeAll(descriptor, bytes.constData(), bytes.size()))
         throw RuntimeException(systemReason(error));
@@ -104,7 +104,7 @@ void requireWritable(const QString &path, const struct stat &old)
 // A device or the like is written in place: renaming a temporary file over
 // it would replace the device itself. The open never waits: a pipe that
 // took the place of the device since it was looked at is refused.
-void writeInPlace(DiskWrites &disk, const QString &path, const QByteArray &bytes)
+void writeToDevice(DiskWrites &disk, const QString &path, const QByteArray &bytes)
 {
     Descriptor file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     requireSystemSuccess(file.get() >= 0);
@@ -113,7 +113,7 @@ void writeInPlace(DiskWrites &disk, const QString &path, const QByteArray &bytes
     if (isPipeOrSocket(opened.st_mode))
         throw RuntimeException(kNotAFile);
     requireSystemSuccess(::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) == 0);
-    writeAll(disk, file.get(), bytes);
+    requireAllWritten(disk, file.get(), bytes);
     file.close();
 }
 
@@ -126,13 +126,14 @@ bool stickyFolderForbidsReplacing(int descriptor, const struct stat &folder, con
         && made.st_uid != old.st_uid && made.st_uid != folder.st_uid;
 }
 
-// The mode a replacement is made with. Where it takes the old file's group
-// anyway, it is the old file's mode, so that no later change is needed: some
-// file systems refuse or ignore one. Not where the group bits are an access
-// list's mask, which may grant the file's group more than the list does, nor
-// where the mode keeps the owner from writing the attributes still to be
-// copied: there, as elsewhere, the new file lets nobody in whom the old one
-// kept out until it takes the old file's mode.
+// The mode a replacement is made with: the old file's own where that needs
+// no later change, which some file systems refuse or ignore. That is where
+// - the new file takes the old one's group anyway,
+// - the group bits are no access list's mask, which may grant the group more
+//   than the list does, and
+// - the owner may write, so that the attributes can still be copied.
+// Elsewhere 0600: the new file lets nobody in whom the old one kept out
+// until it takes the old file's mode.
 mode_t replacementMode(const QString &target, const struct stat *old, const struct stat &folder)
 {
     if (!old)
@@ -175,8 +176,8 @@ bool replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat 
     requireSystemSuccess(::fstat(folder.get(), &folderStatus) == 0);
 
     ReplacementFile file(folder.get(), replacementMode(path, old, folderStatus));
-    if (file.error() != 0)
-        throw RuntimeException(creationRefused(file.error(), target, old != nullptr));
+    if (file.creationError() != 0)
+        throw RuntimeException(creationRefused(file.creationError(), target, old != nullptr));
     if (old) {
         if (stickyFolderForbidsReplacing(file.descriptor(), folderStatus, *old))
             throw RuntimeException(kFolderKeepsOthersFiles);
@@ -194,9 +195,9 @@ bool replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat 
         if (!keepMode(file.descriptor(), *old))
             return false;
     }
-    writeAll(disk, file.descriptor(), bytes);
+    requireAllWritten(disk, file.descriptor(), bytes);
     requireSystemSuccess(disk.sync(file.descriptor()) == 0);
-    if (const int error = file.name(); error != 0)
+    if (const int error = file.linkIntoFolder(); error != 0)
         throw RuntimeException(error == EEXIST ? kNoFreeName : systemReason(error));
     file.close();
     if (!file.replace(QFile::encodeName(target.place.name)))
@@ -210,7 +211,7 @@ bool replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat 
 
 void saveFileSafely(const QString &path, const QByteArray &bytes, DiskWrites &disk)
 {
-    const SaveTarget target = linkTarget(path);
+    const SaveTarget target = saveTargetOf(path);
     struct stat old {};
     const bool exists = ::stat(QFile::encodeName(target.place.joined()).constData(), &old) == 0;
     if (!exists && errno != ENOENT)
@@ -220,7 +221,7 @@ void saveFileSafely(const QString &path, const QByteArray &bytes, DiskWrites &di
     if (exists && S_ISDIR(old.st_mode))
         throw RuntimeException(systemReason(EISDIR));
     if (exists && !S_ISREG(old.st_mode)) {
-        writeInPlace(disk, target.place.joined(), bytes);
+        writeToDevice(disk, target.place.joined(), bytes);
         return;
     }
     if (exists)

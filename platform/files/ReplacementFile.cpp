@@ -52,11 +52,11 @@ ReplacementFile::ReplacementFile(int folder, mode_t mode) : m_folder(folder)
     if (canNameUnnamedFiles()) {
         m_file.take(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         if (m_file.get() >= 0 || !isUnnamedFileUnsupported(errno)) {
-            m_error = m_file.get() < 0 ? errno : 0;
+            m_creationError = m_file.get() < 0 ? errno : 0;
             return;
         }
     }
-    m_error = makeUnderFreeName(m_name, [&](const QByteArray &name) {
+    m_creationError = makeUnderFreeName(m_name, [&](const QByteArray &name) {
         m_file.take(::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         return m_file.get() < 0 ? errno : 0;
     });
@@ -68,7 +68,7 @@ ReplacementFile::~ReplacementFile()
         ::unlinkat(m_folder, m_name.constData(), 0);
 }
 
-int ReplacementFile::name()
+int ReplacementFile::linkIntoFolder()
 {
     if (!m_name.isEmpty())
         return 0;

@@ -24,13 +24,13 @@ public:
 
     // The reason the file could not be made, or 0. EEXIST means that no
     // free name was found.
-    int error() const { return m_error; }
+    int creationError() const { return m_creationError; }
     int descriptor() const { return m_file.get(); }
 
-    // Gives an unnamed file a short name once it is written, just before it
-    // takes the old file's place. Gives the reason where it cannot, or 0;
-    // EEXIST again means that no free name was found.
-    int name();
+    // Links an unnamed file into the folder under a short name once it is
+    // written, just before it takes the old file's place. Gives the reason
+    // where it cannot, or 0; EEXIST again means that no free name was found.
+    int linkIntoFolder();
     void close() { m_file.close(); }
     // Puts the closed file in the place of the named file in the folder;
     // gives false, with errno set, where it cannot.
@@ -42,7 +42,7 @@ private:
 
     int m_folder;
     Descriptor m_file;
-    int m_error = 0;
+    int m_creationError = 0;
     // Empty while the file has no name.
     QByteArray m_name;
     bool m_placed = false;

@@ -73,7 +73,7 @@ QString PathInFolder::joined() const
 
 // The path is walked name by name, as the system walks it: the folder
 // reached so far holds no link, so ".." is its parent by name.
-SaveTarget linkTarget(const QString &path)
+SaveTarget saveTargetOf(const QString &path)
 {
     QString folder = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QDir::currentPath();
     QStringList rest = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);

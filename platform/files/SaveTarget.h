@@ -31,6 +31,6 @@ struct SaveTarget {
 // writer's or the folder owner's, as the system does where it protects links:
 // a stranger's link there may lead onto the writer's own file. Raises
 // RuntimeException with a reason for the writer where a link is not followed.
-SaveTarget linkTarget(const QString &path);
+SaveTarget saveTargetOf(const QString &path);
 
 } // namespace platform

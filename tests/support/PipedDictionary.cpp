@@ -2,6 +2,8 @@
 
 #include "StagePatience.h"
 
+#include "platform/base/WriteAll.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -12,23 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
 using namespace std::chrono_literals;
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
-} // namespace
 
 PipedDictionary::PipedDictionary(const QString &configFolder, const QString &language, const QStringList &words)
 {
@@ -77,8 +63,9 @@ void PipedDictionary::feed(const QStringList &words)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const qsizetype half = words.size() / 2;
     const QByteArray head = QByteArray::number(words.size()) + '\n' + words.mid(0, half).join(u'\n').toUtf8() + '\n';
-    m_halfWritten = writeAll(fd, head);
+    m_halfWritten = platform::writeAll(fd, head.constData(), head.size()) == 0;
     m_releasedSignal.wait_for(kStagePatience);
-    writeAll(fd, words.mid(half).join(u'\n').toUtf8() + '\n');
+    const QByteArray rest = words.mid(half).join(u'\n').toUtf8() + '\n';
+    platform::writeAll(fd, rest.constData(), rest.size());
     ::close(fd);
 }

@@ -1,6 +1,14 @@
 #include "LyricWorkspace.h"
-#include "RefusedCalls.h"
 #include "SaveInChild.h"
+
+#include "AccessList.h"
+#include "DiskWithRoom.h"
+#include "FileSizeLimit.h"
+#include "PipeReaderLater.h"
+#include "RefusedCalls.h"
+#include "SmallFileSystem.h"
+#include "TestFiles.h"
+#include "WatchedSyncDisk.h"
 
 #include "platform/files/DiskWrites.h"
 #include "platform/ui/SaveFileDialog.h"
@@ -13,25 +21,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
-#include <mutex>
 #include <optional>
-#include <sched.h>
-#include <sys/fsuid.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -39,19 +38,6 @@
 namespace {
 
 const QString kSaveFailed = QStringLiteral("Unable to save LRC file: ");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // --- Copy ---------------------------------------------------------------
 
@@ -170,44 +156,6 @@ gid_t unlistedGroup()
 }
 
 const gid_t kStrangers = unlistedGroup();
-
-void setOwner(const QString &path, uid_t user, gid_t group)
-{
-    ASSERT_EQ(chown(QFile::encodeName(path).constData(), user, group), 0) << path.toStdString();
-}
-
-void setMode(const QString &path, mode_t mode)
-{
-    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
-}
-
-struct stat statusOf(const QString &path)
-{
-    struct stat status {};
-    stat(QFile::encodeName(path).constData(), &status);
-    return status;
-}
-
-// Makes every write beyond the limit fail, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_previous.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = SIG_DFL;
-};
 
 void takeNoNewFile(const QDir &folder)
 {
@@ -463,13 +411,6 @@ struct OwnershipCase {
     bool bandFolder = false;
 };
 
-QByteArray commentOf(const QString &path)
-{
-    char comment[256];
-    const ssize_t length = getxattr(QFile::encodeName(path).constData(), "user.comment", comment, sizeof comment);
-    return length < 0 ? QByteArray() : QByteArray(comment, length);
-}
-
 class ReplacementOwnershipTest : public testing::TestWithParam<OwnershipCase> {};
 
 TEST_P(ReplacementOwnershipTest, KeepsGroupAndMode)
@@ -532,43 +473,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   kWriter, kStrangers, 0600, kWriter, kWriter}),
     NameFromWhat());
 
-// An access list in the system's own form (little-endian version 2 and
-// entries of tag, permissions and id) that lets a second user read the file.
-QByteArray accessListWithAReader(uint32_t reader, uint16_t readerPermissions = 4, uint16_t groupPermissions = 4)
-{
-    struct Entry {
-        uint16_t tag;
-        uint16_t permissions;
-        uint32_t id;
-    };
-    constexpr uint32_t kNoId = 0xffffffff;
-    const uint16_t mask = readerPermissions | groupPermissions;
-    const Entry entries[] = {{0x01, 6, kNoId},
-                             {0x02, readerPermissions, reader},
-                             {0x04, groupPermissions, kNoId},
-                             {0x10, mask, kNoId},
-                             {0x20, 0, kNoId}};
-    QByteArray list;
-    const auto append = [&list](uint32_t value, int bytes) {
-        for (int index = 0; index < bytes; ++index)
-            list.append(char((value >> (8 * index)) & 0xff));
-    };
-    append(2, 4);
-    for (const Entry &entry : entries) {
-        append(entry.tag, 2);
-        append(entry.permissions, 2);
-        append(entry.id, 4);
-    }
-    return list;
-}
-
-QByteArray accessListOf(const QString &path)
-{
-    char list[1024];
-    const ssize_t length = getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list, sizeof list);
-    return length < 0 ? QByteArray() : QByteArray(list, length);
-}
-
 const QString kNewWords = QStringLiteral("new words");
 
 // Saves new words at the path through the dialog, and checks that they are
@@ -629,49 +533,6 @@ TEST(SaveLyrics, ANewFileLetsNobodyInBeforeItHasTheAccessList)
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(statusOf(folder.filePath(left[0])).st_mode & 0077, 0u);
 }
-
-// Opens the reading end of a pipe after a while, so that a save that waits
-// for a reader ends and fails its test instead of hanging it.
-class PipeReaderLater {
-public:
-    explicit PipeReaderLater(const QString &path)
-        : m_thread([this, name = QFile::encodeName(path)] {
-            std::unique_lock lock(m_mutex);
-            if (m_stopped.wait_for(lock, std::chrono::seconds(3), [this] { return m_stop; }))
-                return;
-            const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
-            if (reader < 0)
-                return;
-            // Drain until the writer is gone.
-            char buffer[4096];
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < deadline) {
-                const ssize_t count = ::read(reader, buffer, sizeof buffer);
-                if (count == 0)
-                    break;
-                if (count < 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            ::close(reader);
-        })
-    {
-    }
-    ~PipeReaderLater()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_stopped.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_stopped;
-    bool m_stop = false;
-    std::thread m_thread;
-};
 
 struct SpecialFileCase {
     const char *what;
@@ -755,115 +616,6 @@ TEST(SaveLyrics, FullDeviceReportsTheFailure)
 }
 
 // --- Failing disks ------------------------------------------------------
-
-// A tmpfs of the given size, mounted over a fresh folder in a mount
-// namespace of this thread's own, so that nothing outside the test ever sees
-// it. The save runs on this thread, so it writes to the small file system.
-class SmallFileSystem {
-public:
-    // A limit of 0 files means no limit.
-    SmallFileSystem(qsizetype bytes, int files)
-    {
-        if (geteuid() != 0) {
-            m_failure = "needs root to mount a file system";
-            return;
-        }
-        m_home = open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (m_home < 0 || unshare(CLONE_NEWNS) != 0) {
-            m_failure = std::string("cannot make a mount namespace: ") + std::strerror(errno);
-            return;
-        }
-        m_unshared = true;
-        const QByteArray options = QStringLiteral("size=%1,nr_inodes=%2,mode=0755").arg(bytes).arg(files).toLatin1();
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", 0, options.constData()) != 0) {
-            m_failure = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-            return;
-        }
-        m_mounted = true;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
-        if (m_unshared)
-            setns(m_home, CLONE_NEWNS);
-        if (m_home >= 0)
-            close(m_home);
-    }
-
-    // Why the file system could not be made, if it could not.
-    const std::optional<std::string> &failure() const { return m_failure; }
-    QString path() const { return m_folder.path(); }
-
-private:
-    QTemporaryDir m_folder;
-    int m_home = -1;
-    bool m_unshared = false;
-    bool m_mounted = false;
-    std::optional<std::string> m_failure;
-};
-
-// A disk with room for the given number of bytes, for where no small file
-// system can be made: a write beyond the room fails as a full disk's does,
-// for good or, where refusals are given, that many times before room is
-// made again.
-class DiskWithRoom : public platform::DiskWrites {
-public:
-    explicit DiskWithRoom(qsizetype bytes, std::optional<int> refusals = std::nullopt)
-        : m_room(bytes), m_refusals(refusals)
-    {
-    }
-
-    ssize_t write(int descriptor, const void *bytes, size_t count) override
-    {
-        if (m_room == 0 && m_refusals && *m_refusals == 0)
-            return DiskWrites::write(descriptor, bytes, count);
-        if (m_room == 0) {
-            if (m_refusals)
-                --*m_refusals;
-            errno = ENOSPC;
-            return -1;
-        }
-        const ssize_t written = DiskWrites::write(descriptor, bytes, std::min<size_t>(count, m_room));
-        if (written > 0)
-            m_room -= written;
-        return written;
-    }
-
-private:
-    qsizetype m_room;
-    std::optional<int> m_refusals;
-};
-
-// A disk that tells the given call of every sync first, and whether it
-// syncs a folder; where the call gives -1, with errno set, the sync fails.
-class WatchedSyncDisk : public platform::DiskWrites {
-public:
-    using Watch = std::function<int(bool folder)>;
-    explicit WatchedSyncDisk(Watch watch) : m_watch(std::move(watch)) {}
-
-    int sync(int descriptor) override
-    {
-        struct stat synced {};
-        fstat(descriptor, &synced);
-        return m_watch(S_ISDIR(synced.st_mode)) != 0 ? -1 : DiskWrites::sync(descriptor);
-    }
-
-private:
-    Watch m_watch;
-};
-
-// A disk whose syncs of files, or of folders, fail.
-std::shared_ptr<platform::DiskWrites> failingSyncOf(bool folders)
-{
-    return std::make_shared<WatchedSyncDisk>([folders](bool folder) {
-        if (folder != folders)
-            return 0;
-        errno = EIO;
-        return -1;
-    });
-}
 
 constexpr qsizetype kPage = 4096;
 constexpr qsizetype kRoomEnough = -1;

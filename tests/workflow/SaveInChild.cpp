@@ -1,5 +1,6 @@
 #include "SaveInChild.h"
 
+#include "platform/base/WriteAll.h"
 #include "platform/spelling/SpellChecker.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,6 @@ std::optional<std::string> becomeWriter(const Writer &writer)
     if (geteuid() != writer.user || setresuid(0, 0, 0) == 0)
         return "the child is still root";
     return std::nullopt;
-}
-
-void writeAll(int descriptor, const QByteArray &bytes)
-{
-    for (qsizetype written = 0; written < bytes.size();) {
-        const ssize_t count = write(descriptor, bytes.constData() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return;
-        written += count;
-    }
 }
 
 // A save takes milliseconds; a child still silent after this has hung.
@@ -94,7 +83,7 @@ QByteArray readAll(int descriptor, bool &hung)
         for (const QString &message : w.seams.messageBoxes)
             report.append(message.toUtf8()).append('\0');
     }
-    writeAll(channel, report);
+    platform::writeAll(channel, report.constData(), report.size());
     // Nothing of the parent's may be cleaned up here: its folders stay.
     _exit(0);
 }
