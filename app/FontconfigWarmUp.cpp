@@ -5,7 +5,7 @@
 #include <locale.h>
 #include <utility>
 
-namespace platform {
+namespace startup {
 
 namespace {
 
@@ -42,13 +42,13 @@ FontconfigWarmUp::FontconfigWarmUp(std::function<void()> load)
 
 FontconfigWarmUp::~FontconfigWarmUp()
 {
-    Wait();
+    wait();
 }
 
-void FontconfigWarmUp::Wait()
+void FontconfigWarmUp::wait()
 {
     if (m_loader.joinable())
         m_loader.join();
 }
 
-} // namespace platform
+} // namespace startup

@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-namespace platform {
+namespace startup {
 
 // fontconfig reads its configuration and its font cache the first time a
 // font is asked for: the longest single step before the main window's first
@@ -23,10 +23,10 @@ public:
 
     // Returns once the load is done. Call it before anything asks Qt for a
     // font: fontconfig does not wait for a load under way but makes its own.
-    void Wait();
+    void wait();
 
 private:
     std::thread m_loader;
 };
 
-} // namespace platform
+} // namespace startup

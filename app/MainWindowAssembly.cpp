@@ -32,7 +32,7 @@ winMain *MainWindowAssembly::assemble()
     auto *lyricWorkflow = new LyricWorkflow(*window);
     // The Help menu's commands, bound to its items by name before the
     // window opens.
-    BindHelpMenuActions(*MainMenuBar::instance());
+    bindHelpMenuActions(*MainMenuBar::instance());
     lyricWorkflow->Opening();
     window->show();
     return window.release();

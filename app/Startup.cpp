@@ -30,7 +30,7 @@ void startEarly(QApplication &application)
     MainMenuBar::instance();
 }
 
-int runWith(QApplication &application, platform::FontconfigWarmUp *fonts)
+int runWith(QApplication &application, FontconfigWarmUp *fonts)
 {
     // A server that closes the connection while a request is being written
     // fails that request; it must not end the program.
@@ -44,7 +44,7 @@ int runWith(QApplication &application, platform::FontconfigWarmUp *fonts)
     platform::callGuarded([&] {
         startEarly(application);
         if (fonts)
-            fonts->Wait();
+            fonts->wait();
         MainWindowAssembly::instance();
         exitCode = QApplication::exec();
     });
@@ -64,7 +64,7 @@ int run(QApplication &application)
 
 int launch(int argc, char **argv)
 {
-    platform::FontconfigWarmUp fonts;
+    FontconfigWarmUp fonts;
     QApplication application(argc, argv);
     return runWith(application, &fonts);
 }

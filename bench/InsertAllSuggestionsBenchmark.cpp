@@ -38,7 +38,7 @@ QString existingLyrics()
     return lyrics;
 }
 
-void InsertAllSuggestions(benchmark::State &state)
+void insertAllSuggestions(benchmark::State &state)
 {
     winMain window;
     workflow::LyricsAssembly assembly(window);
@@ -51,8 +51,8 @@ void InsertAllSuggestions(benchmark::State &state)
     const QString lyrics = existingLyrics();
     platform::DesktopTextArea &area = *window.txtLyrics();
     // Loaded before the timing, as it is by the time a writer inserts suggestions.
-    platform::SpellChecker &checker = platform::SpellChecker::Shared();
-    const bool checking = area.AllowSpellChecking() && checker.IsAvailable();
+    platform::SpellChecker &checker = platform::SpellChecker::shared();
+    const bool checking = area.AllowSpellChecking() && checker.isAvailable();
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -63,11 +63,11 @@ void InsertAllSuggestions(benchmark::State &state)
         assembly.AppendAllSuggestionsToLyrics();
     }
     state.counters["lyrics_chars"] = double(area.Text().size());
-    state.SetLabel(checking ? "spell checking on, " + checker.Language().toStdString()
+    state.SetLabel(checking ? "spell checking on, " + checker.language().toStdString()
                             : std::string("spell checking off"));
 }
 
-BENCHMARK(InsertAllSuggestions)
+BENCHMARK(insertAllSuggestions)
     ->Name("Insert All Suggestions")
     ->Arg(1000)
     ->Arg(2000)

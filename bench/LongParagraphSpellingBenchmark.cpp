@@ -86,7 +86,7 @@ QString paragraph(double unknownShare, int &unknownWords)
 int flaggedCount(QPlainTextEdit &area)
 {
     const auto *underliner = area.findChild<platform::SpellCheckUnderliner *>();
-    return underliner ? int(underliner->FlaggedWords().size()) : 0;
+    return underliner ? int(underliner->flaggedWords().size()) : 0;
 }
 
 // A key typed as the writer types it: pressed and released.
@@ -185,7 +185,7 @@ Figures measure(const QString &text, int unknownWords, bool spellChecking, int k
     if (spellChecking) {
         const QList<QTextEdit::ExtraSelection> drawn = area.extraSelections();
         const auto *underliner = area.findChild<platform::SpellCheckUnderliner *>();
-        const auto words = underliner->FlaggedWords();
+        const auto words = underliner->flaggedWords();
         const auto word = drawn.isEmpty() ? words.cend()
                                           : std::find_if(words.cbegin(), words.cend(), [&](const auto &flagged) {
                                                 return flagged.position == drawn.first().cursor.selectionStart();
@@ -194,7 +194,7 @@ Figures measure(const QString &text, int unknownWords, bool spellChecking, int k
             const int before = flaggedCount(area);
             QElapsedTimer ignoreClock;
             ignoreClock.start();
-            platform::SpellChecker::Shared().Ignore(word->text);
+            platform::SpellChecker::shared().ignore(word->text);
             figures.ignoreMs = msSince(ignoreClock);
             // Far more turns than checking the paragraph again takes.
             int turnsLeft = 2000;
@@ -217,8 +217,8 @@ int main(int argc, char **argv)
     QApplication::setCursorFlashTime(0);
     const int keystrokes = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 8;
 
-    platform::SpellChecker &checker = platform::SpellChecker::Shared();
-    std::printf("dictionary: %s\n", checker.IsAvailable() ? qPrintable(checker.Language()) : "none");
+    platform::SpellChecker &checker = platform::SpellChecker::shared();
+    std::printf("dictionary: %s\n", checker.isAvailable() ? qPrintable(checker.language()) : "none");
     std::printf("%-16s %8s %9s %9s %10s %8s %8s %9s %9s %8s %9s %8s\n", "1 MB, one line", "paste", "1st turn",
                 "later max", "checked in", "repaint", "key", "1st turn", "later max", "ignore", "later max",
                 "flagged");

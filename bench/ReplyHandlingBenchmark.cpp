@@ -48,26 +48,26 @@ void handleReply(benchmark::State &state, const QString &kind, const QString &li
     state.SetComplexityN(state.range(0));
 }
 
-void SongMapReply(benchmark::State &state)
+void songMapReply(benchmark::State &state)
 {
     handleReply(state, workflow::RequestKind::Outline,
                 QStringLiteral("Section %1 || Purpose of the section | Energy note, rising"));
 }
 
-void SuggestionsReply(benchmark::State &state)
+void suggestionsReply(benchmark::State &state)
 {
     handleReply(state, workflow::RequestKind::Lines,
                 QStringLiteral("%1. Under the neon rain we keep on walking home"));
 }
 
-BENCHMARK(SongMapReply)
+BENCHMARK(songMapReply)
     ->Name("Song-map reply")
     ->Arg(1000)
     ->Arg(10000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK(SuggestionsReply)
+BENCHMARK(suggestionsReply)
     ->Name("Suggestions reply")
     ->Arg(1000)
     ->Arg(10000)

@@ -185,7 +185,7 @@ void measureWideObject()
     text += QStringLiteral(R"("end":0})");
     QElapsedTimer clock;
     clock.start();
-    const platform::JSONItem object = platform::JSONItem::Parse(text);
+    const platform::JSONItem object = platform::JSONItem::parse(text);
     const qint64 elapsed = clock.elapsed();
     std::printf("4 MB object of many members: parse time %lld ms (target %lld ms), %d members\n",
                 static_cast<long long>(elapsed), static_cast<long long>(kTargetMilliseconds), object.Count());

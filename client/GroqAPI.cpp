@@ -23,8 +23,8 @@ QString replyKindName(GroqReply::Kind kind)
 JSONItem chatMessage(const QString &role, const QString &content)
 {
     JSONItem message;
-    message.SetValue(QStringLiteral("role"), role);
-    message.SetValue(QStringLiteral("content"), content);
+    message.setValue(QStringLiteral("role"), role);
+    message.setValue(QStringLiteral("content"), content);
     return message;
 }
 
@@ -35,7 +35,7 @@ JSONItem stopValue(const QVariant &stop)
     if (stop.metaType() == QMetaType::fromType<QStringList>()) {
         JSONItem texts(JSONItem::Json::array());
         for (const QString &text : stop.toStringList())
-            texts.Add(text);
+            texts.add(text);
         return texts;
     }
     return stop.toString();
@@ -43,15 +43,15 @@ JSONItem stopValue(const QVariant &stop)
 
 } // namespace
 
-QString GroqAPI::InstallationAPIKey()
+QString GroqAPI::installationAPIKey()
 {
     return platform::trim(qEnvironmentVariable("GROQ_API_KEY"));
 }
 
 GroqAPI::GroqAPI(QObject *parent) : URLConnection(parent)
 {
-    connect(this, &URLConnection::ContentReceived, this, &GroqAPI::HandleContentReceived);
-    connect(this, &URLConnection::Error, this, &GroqAPI::HandleConnectionFailure);
+    connect(this, &URLConnection::ContentReceived, this, &GroqAPI::handleContentReceived);
+    connect(this, &URLConnection::Error, this, &GroqAPI::handleConnectionFailure);
 }
 
 void GroqAPI::AddMessage(const QString &role, const QString &content)
@@ -66,29 +66,29 @@ void GroqAPI::AddMessage(const QString &role, const QString &content)
         return;
     }
     if (!m_memory)
-        m_messages.RemoveAll();
+        m_messages.removeAll();
     const bool startsWithSystem = m_messages.Count() > 0
-        && m_messages.ChildAt(0).Lookup(QStringLiteral("role"), QString()).StringValue() == QLatin1String("system");
+        && m_messages.ChildAt(0).Lookup(QStringLiteral("role"), QString()).stringValue() == QLatin1String("system");
     if (!platform::isBlank(m_systemMessage) && !startsWithSystem)
-        m_messages.Insert(0, chatMessage(QStringLiteral("system"), m_systemMessage));
-    m_messages.Add(chatMessage(role, content));
+        m_messages.insert(0, chatMessage(QStringLiteral("system"), m_systemMessage));
+    m_messages.add(chatMessage(role, content));
 }
 
 QString GroqAPI::ConstructRequestBody() const
 {
     JSONItem body;
-    body.SetValue(QStringLiteral("messages"), m_messages.IsArray() ? m_messages : JSONItem(JSONItem::Json::array()));
-    body.SetValue(QStringLiteral("model"), m_model);
-    body.SetValue(QStringLiteral("temperature"), m_temperature);
-    body.SetValue(QStringLiteral("max_tokens"), m_maxTokens);
-    body.SetValue(QStringLiteral("top_p"), m_topP);
-    body.SetValue(QStringLiteral("stop"), stopValue(m_stop));
+    body.setValue(QStringLiteral("messages"), m_messages.isArray() ? m_messages : JSONItem(JSONItem::Json::array()));
+    body.setValue(QStringLiteral("model"), m_model);
+    body.setValue(QStringLiteral("temperature"), m_temperature);
+    body.setValue(QStringLiteral("max_tokens"), m_maxTokens);
+    body.setValue(QStringLiteral("top_p"), m_topP);
+    body.setValue(QStringLiteral("stop"), stopValue(m_stop));
     return body.ToString();
 }
 
 // Both headers are set again before every request, so each carries the key
 // current at that moment, and one of each.
-void GroqAPI::SetRequestHeaders()
+void GroqAPI::setRequestHeaders()
 {
     SetRequestHeader(QStringLiteral("Content-Type"), kJsonMimeType);
     SetRequestHeader(kAuthorization, QStringLiteral("Bearer ") + m_apiKey);
@@ -105,17 +105,17 @@ QString GroqAPI::unsafeHeaderReason(const QString &name) const
 void GroqAPI::SendChatCompletionRequest()
 {
     const QString body = ConstructRequestBody();
-    SetRequestHeaders();
+    setRequestHeaders();
     SetRequestContent(body, kJsonMimeType);
     m_expectedReply = GroqReply::Kind::ChatCompletion;
-    Send(QStringLiteral("POST"), ChatCompletionsURL(), m_timeout);
+    Send(QStringLiteral("POST"), chatCompletionsURL(), m_timeout);
 }
 
 void GroqAPI::GetAvailableModels()
 {
-    SetRequestHeaders();
+    setRequestHeaders();
     m_expectedReply = GroqReply::Kind::ModelList;
-    Send(QStringLiteral("GET"), ModelsURL(), m_timeout);
+    Send(QStringLiteral("GET"), modelsURL(), m_timeout);
 }
 
 void GroqAPI::setServiceEndpoint(const QString &host, int port)
@@ -124,7 +124,7 @@ void GroqAPI::setServiceEndpoint(const QString &host, int port)
     m_port = port;
 }
 
-QString GroqAPI::ServiceURL(const QString &path) const
+QString GroqAPI::serviceURL(const QString &path) const
 {
     QUrl url;
     url.setScheme(QStringLiteral("https"));
@@ -134,17 +134,17 @@ QString GroqAPI::ServiceURL(const QString &path) const
     return url.toString();
 }
 
-QString GroqAPI::ChatCompletionsURL() const
+QString GroqAPI::chatCompletionsURL() const
 {
-    return ServiceURL(kChatCompletionsPath);
+    return serviceURL(kChatCompletionsPath);
 }
 
-QString GroqAPI::ModelsURL() const
+QString GroqAPI::modelsURL() const
 {
-    return ServiceURL(kModelsPath);
+    return serviceURL(kModelsPath);
 }
 
-void GroqAPI::HandleContentReceived(const QString &url, int status, const QString &body)
+void GroqAPI::handleContentReceived(const QString &url, int status, const QString &body)
 {
     if (status != 200) {
         emit ErrorReceived(url, status, body);
@@ -153,7 +153,7 @@ void GroqAPI::HandleContentReceived(const QString &url, int status, const QStrin
     // The JSON error of a ResponseReceived handler is reported like an
     // unreadable reply; every other error leaves for the unhandled report.
     try {
-        const GroqReply reply = GroqReply::Read(body);
+        const GroqReply reply = GroqReply::read(body);
         if (reply.kind != m_expectedReply)
             throw platform::JSONException(QStringLiteral("%1 does not answer the request for %2")
                                               .arg(replyKindName(reply.kind), replyKindName(m_expectedReply)));
@@ -161,7 +161,7 @@ void GroqAPI::HandleContentReceived(const QString &url, int status, const QStrin
             emit ResponseReceived(QStringLiteral("available.models"), reply.payload);
             return;
         }
-        m_messages.Add(reply.payload);
+        m_messages.add(reply.payload);
         emit ResponseReceived(QStringLiteral("chat.completion"), m_messages);
         if (reply.totalTokens)
             CheckContextWindowUsage(*reply.totalTokens);
@@ -173,7 +173,7 @@ void GroqAPI::HandleContentReceived(const QString &url, int status, const QStrin
 
 // No HTTP reply at all: reported with the status 0 and the reason as the
 // body, so the caller hears of every request it sent.
-void GroqAPI::HandleConnectionFailure(const QString &url, const QString &reason)
+void GroqAPI::handleConnectionFailure(const QString &url, const QString &reason)
 {
     emit ErrorReceived(url, 0, reason);
 }

@@ -45,7 +45,7 @@ public:
     // The key the installation supplies, from the environment variable
     // GROQ_API_KEY without surrounding whitespace (a key pasted from a file
     // often ends in a line break); empty when it is not set.
-    static QString InstallationAPIKey();
+    static QString installationAPIKey();
 
     explicit GroqAPI(QObject *parent = nullptr);
 
@@ -86,8 +86,8 @@ public:
     // Where the requests go: always HTTPS, by default to kServiceHost on the
     // standard port. Tests point the client at a local server.
     void setServiceEndpoint(const QString &host, int port = -1);
-    QString ChatCompletionsURL() const;
-    QString ModelsURL() const;
+    QString chatCompletionsURL() const;
+    QString modelsURL() const;
 
     // How long a request may take in all before it counts as failed.
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
@@ -101,10 +101,10 @@ protected:
 
 private:
     QString ConstructRequestBody() const;
-    void SetRequestHeaders();
-    QString ServiceURL(const QString &path) const;
-    void HandleContentReceived(const QString &url, int status, const QString &body);
-    void HandleConnectionFailure(const QString &url, const QString &reason);
+    void setRequestHeaders();
+    QString serviceURL(const QString &path) const;
+    void handleContentReceived(const QString &url, int status, const QString &body);
+    void handleConnectionFailure(const QString &url, const QString &reason);
     void CheckContextWindowUsage(qint64 totalTokens);
 
     QString m_apiKey;

@@ -11,7 +11,7 @@ using KindTest = bool (JSONItem::*)() const;
 JSONItem member(const JSONItem &owner, const QString &ownerName, const QString &name,
                 KindTest test, const QString &kindName)
 {
-    if (owner.IsObject() && owner.HasKey(name)) {
+    if (owner.isObject() && owner.hasKey(name)) {
         JSONItem value = owner.Value(name);
         if ((value.*test)())
             return value;
@@ -21,7 +21,7 @@ JSONItem member(const JSONItem &owner, const QString &ownerName, const QString &
 
 bool isTextOrNull(const JSONItem &value)
 {
-    return value.IsString() || value.IsNull();
+    return value.isString() || value.IsNull();
 }
 
 // A count that is not a whole number from 0 up, in the integer range,
@@ -29,30 +29,30 @@ bool isTextOrNull(const JSONItem &value)
 std::optional<qint64> totalTokens(const JSONItem &reply)
 {
     const JSONItem usage = reply.Lookup(QStringLiteral("usage"), nullptr);
-    if (!usage.IsObject())
+    if (!usage.isObject())
         return std::nullopt;
     const JSONItem total = usage.Lookup(QStringLiteral("total_tokens"), nullptr);
-    if (!total.IsInteger() || total.IntegerValue() < 0)
+    if (!total.isInteger() || total.integerValue() < 0)
         return std::nullopt;
-    return total.IntegerValue();
+    return total.integerValue();
 }
 
 GroqReply readChatCompletion(const JSONItem &reply)
 {
     const JSONItem choices = member(reply, QStringLiteral("the reply"), QStringLiteral("choices"),
-                                    &JSONItem::IsArray, QStringLiteral("an array"));
+                                    &JSONItem::isArray, QStringLiteral("an array"));
     if (choices.Count() == 0)
         throw JSONException(QStringLiteral("\"choices\" of the reply is empty"));
     const JSONItem choice = choices.ChildAt(0);
     const QString choiceName = QStringLiteral("the first choice");
     const JSONItem message = member(choice, choiceName, QStringLiteral("message"),
-                                    &JSONItem::IsObject, QStringLiteral("an object"));
-    if (!choice.HasKey(QStringLiteral("finish_reason")))
+                                    &JSONItem::isObject, QStringLiteral("an object"));
+    if (!choice.hasKey(QStringLiteral("finish_reason")))
         throw JSONException(QStringLiteral("\"finish_reason\" of the first choice is missing"));
 
     const QString messageName = QStringLiteral("the message");
-    member(message, messageName, QStringLiteral("role"), &JSONItem::IsString, QStringLiteral("text"));
-    if (!message.HasKey(QStringLiteral("content"))
+    member(message, messageName, QStringLiteral("role"), &JSONItem::isString, QStringLiteral("text"));
+    if (!message.hasKey(QStringLiteral("content"))
         || !isTextOrNull(message.Value(QStringLiteral("content"))))
         throw JSONException(QStringLiteral("\"content\" of the message is missing or not text"));
 
@@ -61,18 +61,18 @@ GroqReply readChatCompletion(const JSONItem &reply)
 
 } // namespace
 
-GroqReply GroqReply::Read(const QString &body)
+GroqReply GroqReply::read(const QString &body)
 {
-    const JSONItem reply = JSONItem::Parse(body);
-    if (!reply.IsObject())
+    const JSONItem reply = JSONItem::parse(body);
+    if (!reply.isObject())
         throw JSONException(QStringLiteral("the reply is not a JSON object"));
     const QString object = member(reply, QStringLiteral("the reply"), QStringLiteral("object"),
-                                  &JSONItem::IsString, QStringLiteral("text")).StringValue();
+                                  &JSONItem::isString, QStringLiteral("text")).stringValue();
     if (object == QLatin1String("chat.completion"))
         return readChatCompletion(reply);
     if (object == QLatin1String("list")) {
         const JSONItem data = member(reply, QStringLiteral("the reply"), QStringLiteral("data"),
-                                     &JSONItem::IsArray, QStringLiteral("an array"));
+                                     &JSONItem::isArray, QStringLiteral("an array"));
         return GroqReply{Kind::ModelList, data, std::nullopt};
     }
     throw JSONException(QStringLiteral("unknown reply object \"%1\"").arg(object));

@@ -19,5 +19,5 @@ struct GroqReply {
 
     // Raises platform::JSONException, with the reason, for a body that is
     // not JSON or not the shape of a chat completion or model list.
-    static GroqReply Read(const QString &body);
+    static GroqReply read(const QString &body);
 };

@@ -18,7 +18,7 @@ QImage DonatePayPal()
     return picture;
 }
 
-void ForgetDonationPicture()
+void forgetDonationPicture()
 {
     cachedPicture() = QImage();
 }

@@ -14,4 +14,4 @@ inline const QString kDonationPictureFileName = QStringLiteral("DonatePayPal.png
 
 // Forgets the kept picture, so that the next call reads the file again. The
 // program never needs this; tests use it to start from a known state.
-void ForgetDonationPicture();
+void forgetDonationPicture();

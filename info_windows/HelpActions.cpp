@@ -15,28 +15,28 @@ const QString kUserGuideFileName = QStringLiteral("UserDocumentation.html");
 
 bool HelpAbout_Action()
 {
-    ShowInFront(*winAbout::instance());
+    showInFront(*winAbout::instance());
     return true;
 }
 
 bool HelpLicenseAgreement_Action()
 {
-    ShowInFront(*winLicense::instance());
+    showInFront(*winLicense::instance());
     return true;
 }
 
 bool HelpHelpforUsers_Action()
 {
-    platform::UrlOpener::open(UserGuideUrl(App::instance().ExecutableFile()));
+    platform::UrlOpener::open(userGuideUrl(App::instance().ExecutableFile()));
     return true;
 }
 
-QUrl UserGuideUrl(const QFileInfo &executableFile)
+QUrl userGuideUrl(const QFileInfo &executableFile)
 {
     return QUrl::fromLocalFile(executableFile.absoluteDir().filePath(kUserGuideFileName));
 }
 
-void BindHelpMenuActions(MainMenuBar &bar)
+void bindHelpMenuActions(MainMenuBar &bar)
 {
     bar.AddMenuHandler(QStringLiteral("HelpAbout"), HelpAbout_Action);
     bar.AddMenuHandler(QStringLiteral("HelpLicenseAgreement"), HelpLicenseAgreement_Action);

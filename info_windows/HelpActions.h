@@ -16,7 +16,7 @@ bool HelpLicenseAgreement_Action();
 bool HelpHelpforUsers_Action();
 
 // The file URL of "UserDocumentation.html" in the executable's folder.
-QUrl UserGuideUrl(const QFileInfo &executableFile);
+QUrl userGuideUrl(const QFileInfo &executableFile);
 
 // Binds the three Help items of the menu bar to their commands by item name.
-void BindHelpMenuActions(MainMenuBar &bar);
+void bindHelpMenuActions(MainMenuBar &bar);

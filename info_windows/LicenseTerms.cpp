@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-QString LicenseTermsText(const QString &programName)
+QString licenseTermsText(const QString &programName)
 {
     // The emoji are spelled as code points: those with a variation selector
     // (U+FE0F) must keep it to show in colour.

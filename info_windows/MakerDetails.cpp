@@ -4,17 +4,17 @@
 
 namespace maker {
 
-QUrl WebSiteUrl()
+QUrl webSiteUrl()
 {
     return QUrl(kWebAddress);
 }
 
-QString WebSiteHost()
+QString webSiteHost()
 {
-    return WebSiteUrl().host();
+    return webSiteUrl().host();
 }
 
-QUrl DonationPageUrl()
+QUrl donationPageUrl()
 {
     QUrl url;
     url.setScheme(QStringLiteral("https"));

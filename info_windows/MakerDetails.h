@@ -23,10 +23,10 @@ inline const QString kCopyrightDate = QStringLiteral("2026");
 inline const QString kCopyrightHolder = QStringLiteral("Tarnwell Software");
 
 // The maker's home page: the web address with no path and no query.
-QUrl WebSiteUrl();
+QUrl webSiteUrl();
 // The host of the home page, as the About window's link shows it.
-QString WebSiteHost();
+QString webSiteHost();
 // The donation page: "/donate/" on the donation host with the button id.
-QUrl DonationPageUrl();
+QUrl donationPageUrl();
 
 } // namespace maker

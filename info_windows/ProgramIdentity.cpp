@@ -6,19 +6,19 @@ namespace {
 const QString kWindowsExecutableSuffix = QStringLiteral(".exe");
 }
 
-QString DisplayedProgramName(const QString &executableDisplayName)
+QString displayedProgramName(const QString &executableDisplayName)
 {
     if (executableDisplayName.endsWith(kWindowsExecutableSuffix, Qt::CaseInsensitive))
         return executableDisplayName.chopped(kWindowsExecutableSuffix.size());
     return executableDisplayName;
 }
 
-QString DisplayedProgramName()
+QString displayedProgramName()
 {
-    return DisplayedProgramName(App::instance().ExecutableFile().fileName());
+    return displayedProgramName(App::instance().ExecutableFile().fileName());
 }
 
-QString VersionText(qint64 major, qint64 minor, qint64 bug)
+QString versionText(qint64 major, qint64 minor, qint64 bug)
 {
     // QString::number never uses the locale's digit grouping.
     return QString::number(major) + u'.' + QString::number(minor) + u'.' + QString::number(bug);

@@ -7,10 +7,10 @@
 // The program's displayed name: the executable's file name without a trailing
 // ".exe" in any letter case. A name without that ending is shown whole, so the
 // Linux executable "Quillbrook" keeps all its letters.
-QString DisplayedProgramName(const QString &executableDisplayName);
+QString displayedProgramName(const QString &executableDisplayName);
 
 // The executable's displayed name as the application object reports it.
-QString DisplayedProgramName();
+QString displayedProgramName();
 
 // "major.minor.bug" in plain digits, whatever the locale.
-QString VersionText(qint64 major, qint64 minor, qint64 bug);
+QString versionText(qint64 major, qint64 minor, qint64 bug);

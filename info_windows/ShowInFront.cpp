@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-void ShowInFront(QWidget &window)
+void showInFront(QWidget &window)
 {
     window.show();
     window.raise();

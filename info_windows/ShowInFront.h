@@ -4,4 +4,4 @@ class QWidget;
 
 // Shows a window non-modally and brings it to the front, so that a request
 // for a window that is already open (perhaps behind another) is seen.
-void ShowInFront(QWidget &window);
+void showInFront(QWidget &window);

@@ -77,7 +77,7 @@ std::vector<platform::ControlDesign> controlsBeforeViewer()
     auto credits = labelDesign(kCreditsLabel, {10, 93, 212, 59}, 2,
                                QStringLiteral("Copywrite Information") + platform::kLineEnding, 12, black);
     credits.multiline = true;
-    auto link = labelDesign(kLinkLabel, {20, 198, 200, 20}, 4, maker::WebSiteHost(), 0, QColor(0x00, 0x00, 0xFF));
+    auto link = labelDesign(kLinkLabel, {20, 198, 200, 20}, 4, maker::webSiteHost(), 0, QColor(0x00, 0x00, 0xFF));
     link.underline = true;
     return {
         labelDesign(kProgramNameLabel, {10, 7, 212, 35}, 0, QStringLiteral("Program Name"), 20, black),
@@ -194,14 +194,14 @@ void winAbout::CreateControls()
 void winAbout::Event_Opening()
 {
     const App &app = App::instance();
-    required(lblProgramName(), kProgramNameLabel).SetText(DisplayedProgramName());
+    required(lblProgramName(), kProgramNameLabel).SetText(displayedProgramName());
     required(lblVersionNumber(), kVersionLabel)
-        .SetText(VersionText(app.MajorVersion(), app.MinorVersion(), app.BugVersion()));
+        .SetText(versionText(app.MajorVersion(), app.MinorVersion(), app.BugVersion()));
     required(lblCopywrite(), kCreditsLabel).SetText(creditsText());
-    FitDonationPicture();
+    fitDonationPicture();
 }
 
-void winAbout::FitDonationPicture()
+void winAbout::fitDonationPicture()
 {
     platform::DesktopImageViewer &viewer = required(imgDonate(), kDonationViewer);
     if (viewer.Image().isNull())
@@ -263,15 +263,15 @@ void winAbout::Button1_Pressed()
 
 void winAbout::btnLicense_Pressed()
 {
-    ShowInFront(*winLicense::instance());
+    showInFront(*winLicense::instance());
 }
 
 void winAbout::lblLink_MouseDown()
 {
-    platform::UrlOpener::open(maker::WebSiteUrl());
+    platform::UrlOpener::open(maker::webSiteUrl());
 }
 
 void winAbout::imgDonate_MouseDown()
 {
-    platform::UrlOpener::open(maker::DonationPageUrl());
+    platform::UrlOpener::open(maker::donationPageUrl());
 }

@@ -42,7 +42,7 @@ private:
     void Layout();
     void CreateControls();
     void Event_Opening();
-    void FitDonationPicture();
+    void fitDonationPicture();
 
     platform::DesktopLabel *lblLink() const;
 

@@ -95,7 +95,7 @@ void winLicense::Event_Opening()
 {
     // The whole text is built before it is shown, so a failure on the way
     // leaves the area empty rather than half filled.
-    const QString terms = LicenseTermsText(DisplayedProgramName());
+    const QString terms = licenseTermsText(displayedProgramName());
     platform::DesktopTextArea *text = txtLicense();
     if (!text)
         throw platform::NilObjectException(QStringLiteral("The License Agreement window has no text area."));

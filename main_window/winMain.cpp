@@ -58,7 +58,7 @@ void winMain::createClient()
     auto *groq = new GroqAPI(this);
     groq->setObjectName(QStringLiteral("Groq"));
     groq->setFollowRedirects(false);
-    groq->setAPIKey(GroqAPI::InstallationAPIKey());
+    groq->setAPIKey(GroqAPI::installationAPIKey());
     groq->setModel(QStringLiteral("openai/gpt-oss-120b"));
     groq->setSystemMessage(QString());
     groq->setMemory(false);
@@ -104,7 +104,7 @@ Control *winMain::control(const QString &name) const
 QAction *winMain::menuItem(const QString &name) const
 {
     const auto *bar = qobject_cast<const MainMenuBar *>(menuWidget());
-    return bar ? bar->Item(name) : nullptr;
+    return bar ? bar->item(name) : nullptr;
 }
 
 void winMain::closeEvent(QCloseEvent *event)

@@ -1,6 +1,6 @@
 #include "shell/FileType.h"
 
-QStringList FileType::ExtensionList() const
+QStringList FileType::extensionList() const
 {
     QStringList list;
     for (QString extension : Extensions.split(u';', Qt::SkipEmptyParts)) {
@@ -13,16 +13,16 @@ QStringList FileType::ExtensionList() const
     return list;
 }
 
-QString FileType::NameFilter() const
+QString FileType::nameFilter() const
 {
     QStringList patterns;
-    for (const QString &extension : ExtensionList())
+    for (const QString &extension : extensionList())
         patterns << QStringLiteral("*.") + extension;
     return Name + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
-QString FileType::DefaultSuffix() const
+QString FileType::defaultSuffix() const
 {
-    const QStringList list = ExtensionList();
+    const QStringList list = extensionList();
     return list.isEmpty() ? QString() : list.first();
 }

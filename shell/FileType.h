@@ -21,10 +21,10 @@ struct FileType {
     QString UTI;
 
     // The extensions without their periods: "txt", "asc", ...
-    QStringList ExtensionList() const;
+    QStringList extensionList() const;
     // A file dialog's name filter: the name, then the extensions as
     // wildcard patterns ("text/plain (*.txt *.asc ...)").
-    QString NameFilter() const;
+    QString nameFilter() const;
     // The extension a file dialog adds to a name typed without one: the first.
-    QString DefaultSuffix() const;
+    QString defaultSuffix() const;
 };

@@ -73,7 +73,7 @@ MainMenuBar *MainMenuBar::instance()
     return s_instance;
 }
 
-QAction *MainMenuBar::Item(const QString &name) const
+QAction *MainMenuBar::item(const QString &name) const
 {
     return name.isEmpty() ? nullptr : findChild<QAction *>(name);
 }
@@ -88,7 +88,7 @@ void MainMenuBar::AddMenuHandler(const QString &itemName, MenuHandler handler)
         m_handlers.emplace_back(itemName, std::move(handler));
 }
 
-QStringList MainMenuBar::MenuHandlerNames() const
+QStringList MainMenuBar::menuHandlerNames() const
 {
     QStringList names;
     for (const auto &[name, handler] : m_handlers)
@@ -154,6 +154,6 @@ void MainMenuBar::enableItems(const Menu &definition)
 {
     for (const Entry &entry : definition.entries) {
         if (!entry.isSeparator())
-            Item(QString::fromLatin1(entry.name))->setEnabled(canChoose(entry));
+            item(QString::fromLatin1(entry.name))->setEnabled(canChoose(entry));
     }
 }

@@ -14,7 +14,7 @@ class QMenu;
 
 // The program's menu bar: File, Edit and Help. Every menu, item and separator
 // carries its name as its objectName ("FileMenu", "FileQuit", "EditCut",
-// "UntitledSeparator", ...) and is found by it with Item().
+// "UntitledSeparator", ...) and is found by it with item().
 //
 // Choosing an item runs the handler registered for its name; when there is
 // none, or it answers false, the item's standard behaviour runs: File > Exit
@@ -36,7 +36,7 @@ public:
 
     // The menu, item or separator of that name anywhere in the bar (for a
     // menu, its QMenu::menuAction()), or nullptr when the bar holds none.
-    QAction *Item(const QString &name) const;
+    QAction *item(const QString &name) const;
 
     // Registers the handler for the item of that name, replacing an earlier
     // one. Registration goes by name alone: a handler under a name that no
@@ -44,7 +44,7 @@ public:
     void AddMenuHandler(const QString &itemName, MenuHandler handler);
 
     // The names that have a handler, in the order of their first registration.
-    QStringList MenuHandlerNames() const;
+    QStringList menuHandlerNames() const;
 
 private:
     struct Entry;

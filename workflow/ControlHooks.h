@@ -13,7 +13,7 @@ namespace workflow {
 // receiver lives. Whatever the operation throws goes to the report of
 // unhandled exceptions instead of crossing Qt's event loop.
 template <typename Operation>
-void HookPressed(platform::DesktopCustomButton *button, QObject *receiver, Operation operation)
+void hookPressed(platform::DesktopCustomButton *button, QObject *receiver, Operation operation)
 {
     if (!button)
         return;

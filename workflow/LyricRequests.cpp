@@ -34,8 +34,8 @@ void requestWordTool(winMain &window, WordTool tool)
             QStringLiteral("Highlight a word in your lyrics or select a word in AI Suggestions first."));
         return;
     }
-    const WordToolTexts &texts = TextsFor(tool);
-    const QString prompt = WordToolPrompt(tool, word, context);
+    const WordToolTexts &texts = textsFor(tool);
+    const QString prompt = wordToolPrompt(tool, word, context);
     window.setMWordToolHeading(texts.headingPrefix + word);
     SendPrompt(window, prompt, texts.requestKind,
                texts.statusPrefix + QLatin1Char('"') + word + QStringLiteral("\"..."));
@@ -56,7 +56,7 @@ void SendPrompt(winMain &window, const QString &prompt, const QString &kind, con
         // Whatever stopped the hand-over, the window must not stay busy.
         SetBusyState(window, false, QStringLiteral("Unable to contact Groq."));
         platform::MessageBox::show(QStringLiteral("Unable to reach Groq: ")
-                                   + ShownReason(QString::fromStdString(error.what())));
+                                   + shownReason(QString::fromStdString(error.what())));
     }
 }
 
@@ -70,7 +70,7 @@ void RequestOutline(winMain &window)
             brief->SetFocus();
         return;
     }
-    const QString prompt = OutlinePrompt(BuildIdeaPrimer(window));
+    const QString prompt = outlinePrompt(BuildIdeaPrimer(window));
     window.setMTargetSectionName(QString());
     SendPrompt(window, prompt, RequestKind::Outline, QStringLiteral("Building a custom song map..."));
 }
@@ -84,7 +84,7 @@ void RequestSectionLines(winMain &window)
     }
     window.setMTargetSectionName(name);
     const QString purpose = SelectedSectionPurpose(window);
-    const QString prompt = LinesPrompt(BuildIdeaPrimer(window), BuildSectionSummary(window), name, purpose);
+    const QString prompt = linesPrompt(BuildIdeaPrimer(window), BuildSectionSummary(window), name, purpose);
     SendPrompt(window, prompt, RequestKind::Lines,
                QStringLiteral("Curating lines for ") + name + QStringLiteral("..."));
 }
@@ -98,7 +98,7 @@ void RequestVariations(winMain &window)
     }
     const QString &target = window.mTargetSectionName();
     const QString section = target.trimmed().isEmpty() ? QStringLiteral("this section") : target;
-    SendPrompt(window, VariationsPrompt(BuildIdeaPrimer(window), section, line),
+    SendPrompt(window, variationsPrompt(BuildIdeaPrimer(window), section, line),
                RequestKind::Variations, QStringLiteral("Exploring variations..."));
 }
 

@@ -36,8 +36,8 @@ LyricWorkflow::LyricWorkflow(winMain &window)
     , m_lyricsExport(window, m_disk)
     , m_songMapPainting(window)
 {
-    HookClient();
-    HookRequestButtons();
+    hookClient();
+    hookRequestButtons();
 }
 
 void LyricWorkflow::Opening()
@@ -50,11 +50,11 @@ void LyricWorkflow::Opening()
         SetBusyState(m_window, false, QStringLiteral("Describe your vision and press Build Song Plan."));
     } catch (const platform::RuntimeException &error) {
         platform::MessageBox::show(QStringLiteral("Unable to initialize the lyric lab: ")
-                                   + ShownReason(error.message()));
+                                   + shownReason(error.message()));
     }
 }
 
-void LyricWorkflow::HookClient()
+void LyricWorkflow::hookClient()
 {
     GroqAPI *groq = m_window.Groq();
     if (!groq)
@@ -67,15 +67,15 @@ void LyricWorkflow::HookClient()
     });
 }
 
-void LyricWorkflow::HookRequestButtons()
+void LyricWorkflow::hookRequestButtons()
 {
     winMain &window = m_window;
-    HookPressed(window.btnOutline(), this, [&window] { RequestOutline(window); });
-    HookPressed(window.btnGetLines(), this, [&window] { RequestSectionLines(window); });
-    HookPressed(window.btnVariation(), this, [&window] { RequestVariations(window); });
-    HookPressed(window.btnThesaurus(), this, [&window] { RequestThesaurusSuggestions(window); });
-    HookPressed(window.btnRhymes(), this, [&window] { RequestRhymeSuggestions(window); });
-    HookPressed(window.btnClearSuggestions(), this, [&window] { ClearSuggestions(window); });
+    hookPressed(window.btnOutline(), this, [&window] { RequestOutline(window); });
+    hookPressed(window.btnGetLines(), this, [&window] { RequestSectionLines(window); });
+    hookPressed(window.btnVariation(), this, [&window] { RequestVariations(window); });
+    hookPressed(window.btnThesaurus(), this, [&window] { RequestThesaurusSuggestions(window); });
+    hookPressed(window.btnRhymes(), this, [&window] { RequestRhymeSuggestions(window); });
+    hookPressed(window.btnClearSuggestions(), this, [&window] { ClearSuggestions(window); });
 }
 
 void LyricWorkflow::AttachControlHandlers()
@@ -101,12 +101,12 @@ void LyricWorkflow::Groq_ErrorReceived(const QString &, int status, const QStrin
 {
     // Status 0: no HTTP reply came at all, and the body says why.
     if (status == 0) {
-        EndFailedRequest(QStringLiteral("Unable to contact Groq."),
-                         QStringLiteral("Unable to reach Groq: ") + ShownReplyBody(body));
+        endFailedRequest(QStringLiteral("Unable to contact Groq."),
+                         QStringLiteral("Unable to reach Groq: ") + shownReplyBody(body));
         return;
     }
     const QString statusText = QStringLiteral("Groq error ") + QString::number(status);
-    EndFailedRequest(statusText, statusText + platform::kLineEnding + ShownReplyBody(body));
+    endFailedRequest(statusText, statusText + platform::kLineEnding + shownReplyBody(body));
 }
 
 void LyricWorkflow::Groq_ResponseReceived(const QString &kind, const platform::JSONItem &history)
@@ -115,18 +115,18 @@ void LyricWorkflow::Groq_ResponseReceived(const QString &kind, const platform::J
     // request ends with whatever reply comes, usable or not.
     if (kind != QLatin1String("chat.completion")) {
         if (m_window.mIsBusy())
-            EndFailedRequest(kUnusableReplyStatus, kUnusableReplyMessage + QStringLiteral("it is not a chat completion."));
+            endFailedRequest(kUnusableReplyStatus, kUnusableReplyMessage + QStringLiteral("it is not a chat completion."));
         return;
     }
     try {
         HandleAssistantResponse(m_window, ExtractAssistantContent(history));
     } catch (const std::exception &error) {
-        EndFailedRequest(kUnusableReplyStatus,
-                         kUnusableReplyMessage + ShownReason(QString::fromStdString(error.what())));
+        endFailedRequest(kUnusableReplyStatus,
+                         kUnusableReplyMessage + shownReason(QString::fromStdString(error.what())));
     }
 }
 
-void LyricWorkflow::EndFailedRequest(const QString &status, const QString &message)
+void LyricWorkflow::endFailedRequest(const QString &status, const QString &message)
 {
     SetBusyState(m_window, false, status);
     m_window.setMActiveRequest(QString());

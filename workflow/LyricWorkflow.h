@@ -29,8 +29,8 @@ public:
     void Opening();
 
 private:
-    void HookClient();
-    void HookRequestButtons();
+    void hookClient();
+    void hookRequestButtons();
     // Attaches the lists' double-click and selection handlers, once per window.
     void AttachControlHandlers();
 
@@ -38,7 +38,7 @@ private:
     void Groq_ResponseReceived(const QString &kind, const platform::JSONItem &history);
     // Ends the pending request: idle with the status, no pending kind or
     // word-tool heading, then the message for the writer.
-    void EndFailedRequest(const QString &status, const QString &message);
+    void endFailedRequest(const QString &status, const QString &message);
 
     // A selection changed in either list: the buttons follow it.
     void SelectionChanged();

@@ -39,10 +39,10 @@ void appendToLyrics(winMain &window, const QString &separator, const QString &ad
 LyricsAssembly::LyricsAssembly(winMain &window, QObject *parent)
     : QObject(parent), m_window(window)
 {
-    HookPressed(window.btnInsertSection(), this, [this] { AppendSectionTagToLyrics(); });
-    HookPressed(window.btnAcceptLine(), this,
+    hookPressed(window.btnInsertSection(), this, [this] { AppendSectionTagToLyrics(); });
+    hookPressed(window.btnAcceptLine(), this,
                 [this] { AppendLineToLyrics(SelectedSuggestionText(m_window)); });
-    HookPressed(window.btnAcceptAll(), this, [this] { AppendAllSuggestionsToLyrics(); });
+    hookPressed(window.btnAcceptAll(), this, [this] { AppendAllSuggestionsToLyrics(); });
 
     // A selection in the lyrics gives the word tools their word.
     if (platform::DesktopTextArea *lyrics = window.txtLyrics()) {

@@ -21,8 +21,8 @@ namespace workflow {
 LyricsExport::LyricsExport(winMain &window, platform::DiskWrites &disk, QObject *parent)
     : QObject(parent), m_window(window), m_disk(disk)
 {
-    HookPressed(window.btnCopyLyrics(), this, [this] { CopyLyricsToClipboard(); });
-    HookPressed(window.btnSaveLyricsToFile(), this, [this] { SaveLyricsToFile(); });
+    hookPressed(window.btnCopyLyrics(), this, [this] { CopyLyricsToClipboard(); });
+    hookPressed(window.btnSaveLyricsToFile(), this, [this] { saveLyricsToFile(); });
 }
 
 void LyricsExport::CopyLyricsToClipboard()
@@ -40,7 +40,7 @@ void LyricsExport::CopyLyricsToClipboard()
         status->SetText(QStringLiteral("Lyrics copied to clipboard."));
 }
 
-void LyricsExport::SaveLyricsToFile()
+void LyricsExport::saveLyricsToFile()
 {
     platform::DesktopTextArea *lyrics = m_window.txtLyrics();
     if (!lyrics)
@@ -56,8 +56,8 @@ void LyricsExport::SaveLyricsToFile()
     const std::optional<QString> path = platform::SaveFileDialog::getSaveFileName({
         .title = QStringLiteral("Save Lyrics to File"),
         .suggestedName = QString(),
-        .nameFilter = plainText.NameFilter(),
-        .defaultSuffix = plainText.DefaultSuffix(),
+        .nameFilter = plainText.nameFilter(),
+        .defaultSuffix = plainText.defaultSuffix(),
     });
     if (!path)
         return;
@@ -67,7 +67,7 @@ void LyricsExport::SaveLyricsToFile()
         platform::MessageBox::show(QStringLiteral("Lyrics file saved: ")
                                    + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()));
     } catch (const platform::RuntimeException &error) {
-        platform::MessageBox::show(QStringLiteral("Unable to save LRC file: ") + ShownReason(error.message()));
+        platform::MessageBox::show(QStringLiteral("Unable to save LRC file: ") + shownReason(error.message()));
     }
 }
 

@@ -25,7 +25,7 @@ public:
     // Asks for a plain-text file and writes the lyrics to it exactly as they
     // stand, in UTF-8. A file at that place is replaced only once the new
     // text is written in full; any failure is reported and keeps it as it was.
-    void SaveLyricsToFile();
+    void saveLyricsToFile();
 
 private:
     winMain &m_window;

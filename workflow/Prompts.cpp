@@ -15,7 +15,7 @@ namespace workflow {
 
 using platform::kLineEnding;
 
-const WordToolTexts &TextsFor(WordTool tool)
+const WordToolTexts &textsFor(WordTool tool)
 {
     static const WordToolTexts kThesaurus{
         QStringLiteral("Word to reconsider: "),
@@ -36,7 +36,7 @@ const WordToolTexts &TextsFor(WordTool tool)
     return tool == WordTool::Thesaurus ? kThesaurus : kRhymes;
 }
 
-QString IdeaPrimer(const IdeaInputs &inputs)
+QString ideaPrimer(const IdeaInputs &inputs)
 {
     QStringList lines;
     if (inputs.brief) {
@@ -55,7 +55,7 @@ QString IdeaPrimer(const IdeaInputs &inputs)
     return lines.join(kLineEnding);
 }
 
-QString SectionSummary(const QList<SectionRow> &sections)
+QString sectionSummary(const QList<SectionRow> &sections)
 {
     if (sections.isEmpty())
         return {};
@@ -68,7 +68,7 @@ QString SectionSummary(const QList<SectionRow> &sections)
     return QStringLiteral("Current plan:") + kLineEnding + lines.join(kLineEnding);
 }
 
-QString OutlinePrompt(const QString &ideaPrimer)
+QString outlinePrompt(const QString &ideaPrimer)
 {
     return QStringList{
         ideaPrimer,
@@ -80,7 +80,7 @@ QString OutlinePrompt(const QString &ideaPrimer)
     }.join(kLineEnding);
 }
 
-QString LinesPrompt(const QString &ideaPrimer, const QString &sectionSummary,
+QString linesPrompt(const QString &ideaPrimer, const QString &sectionSummary,
                     const QString &sectionName, const QString &sectionPurpose)
 {
     const QString instruction =
@@ -96,7 +96,7 @@ QString LinesPrompt(const QString &ideaPrimer, const QString &sectionSummary,
     return blocks.join(kLineEnding + kLineEnding);
 }
 
-QString VariationsPrompt(const QString &ideaPrimer, const QString &sectionLabel,
+QString variationsPrompt(const QString &ideaPrimer, const QString &sectionLabel,
                          const QString &line)
 {
     return QStringList{
@@ -108,9 +108,9 @@ QString VariationsPrompt(const QString &ideaPrimer, const QString &sectionLabel,
     }.join(kLineEnding);
 }
 
-QString WordToolPrompt(WordTool tool, const QString &word, const QString &context)
+QString wordToolPrompt(WordTool tool, const QString &word, const QString &context)
 {
-    const WordToolTexts &texts = TextsFor(tool);
+    const WordToolTexts &texts = textsFor(tool);
     QStringList pieces{texts.wordLabel + word};
     if (!context.trimmed().isEmpty())
         pieces << QStringLiteral("Lyric context: ") + context;
@@ -128,7 +128,7 @@ QString BuildIdeaPrimer(winMain &window)
     inputs.perspective = PopupValue(window.popPerspective(), QStringLiteral("Flexible"));
     if (const platform::DesktopTextField *keywords = window.txtKeywords())
         inputs.keywords = keywords->Text();
-    return IdeaPrimer(inputs);
+    return ideaPrimer(inputs);
 }
 
 QString BuildSectionSummary(winMain &window)
@@ -139,7 +139,7 @@ QString BuildSectionSummary(winMain &window)
     QList<SectionRow> rows;
     for (int row = 0; row <= sections->LastRowIndex(); ++row)
         rows.append({sections->CellTextAt(row, 0), sections->CellTextAt(row, 1), {}});
-    return SectionSummary(rows);
+    return sectionSummary(rows);
 }
 
 } // namespace workflow

@@ -31,21 +31,21 @@ struct WordToolTexts {
     QString requestKind;
     QString statusPrefix;
 };
-const WordToolTexts &TextsFor(WordTool tool);
+const WordToolTexts &textsFor(WordTool tool);
 
 // The labelled lines that open the song-map, lines and variations prompts.
-QString IdeaPrimer(const IdeaInputs &inputs);
+QString ideaPrimer(const IdeaInputs &inputs);
 
 // "Current plan:" and one "name – purpose" line per section; empty for an
 // empty song map.
-QString SectionSummary(const QList<SectionRow> &sections);
+QString sectionSummary(const QList<SectionRow> &sections);
 
-QString OutlinePrompt(const QString &ideaPrimer);
-QString LinesPrompt(const QString &ideaPrimer, const QString &sectionSummary,
+QString outlinePrompt(const QString &ideaPrimer);
+QString linesPrompt(const QString &ideaPrimer, const QString &sectionSummary,
                     const QString &sectionName, const QString &sectionPurpose);
-QString VariationsPrompt(const QString &ideaPrimer, const QString &sectionLabel,
+QString variationsPrompt(const QString &ideaPrimer, const QString &sectionLabel,
                          const QString &line);
-QString WordToolPrompt(WordTool tool, const QString &word, const QString &context);
+QString wordToolPrompt(WordTool tool, const QString &word, const QString &context);
 
 // The same blocks read from the window's controls.
 QString BuildIdeaPrimer(winMain &window);

@@ -23,15 +23,15 @@ QString withoutLeadingBullets(const QString &line)
 
 } // namespace
 
-QStringList SplitReplyLines(const QString &text)
+QStringList splitReplyLines(const QString &text)
 {
     return platform::replaceLineEndings(text).split(platform::kLineEnding);
 }
 
-QList<SectionRow> ParseSongMap(const QString &reply)
+QList<SectionRow> parseSongMap(const QString &reply)
 {
     QList<SectionRow> rows;
-    for (const QString &rawLine : SplitReplyLines(reply)) {
+    for (const QString &rawLine : splitReplyLines(reply)) {
         QString line = rawLine.trimmed();
         if (line.isEmpty())
             continue;
@@ -53,7 +53,7 @@ QStringList ParseSuggestions(const QString &reply)
     QStringList suggestions;
     if (reply.trimmed().isEmpty())
         return suggestions;
-    for (const QString &rawLine : SplitReplyLines(reply)) {
+    for (const QString &rawLine : splitReplyLines(reply)) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty())
             continue;

@@ -17,12 +17,12 @@ struct SectionRow {
 };
 
 // The lines of a reply, whatever its line endings (CR LF, lone CR, lone LF).
-QStringList SplitReplyLines(const QString &text);
+QStringList splitReplyLines(const QString &text);
 
 // A song-map reply, one "Name | Purpose | Energy" line per section. "||" is
 // read as "|", every cell is trimmed, fields after the third are dropped and
 // a line without a name gives no row.
-QList<SectionRow> ParseSongMap(const QString &reply);
+QList<SectionRow> parseSongMap(const QString &reply);
 
 // A suggestions reply, one candidate per line, with leading bullets and
 // numbering removed. Lines that are left empty are dropped.

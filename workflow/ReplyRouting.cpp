@@ -56,8 +56,8 @@ QString ExtractAssistantContent(const platform::JSONItem &history)
     try {
         for (int index = history.Count() - 1; index >= 0; --index) {
             const platform::JSONItem entry = history.ChildAt(index);
-            if (entry.Lookup(QStringLiteral("role"), noText).StringValue() == QLatin1String("assistant"))
-                return entry.Lookup(QStringLiteral("content"), noText).StringValue();
+            if (entry.Lookup(QStringLiteral("role"), noText).stringValue() == QLatin1String("assistant"))
+                return entry.Lookup(QStringLiteral("content"), noText).stringValue();
         }
     } catch (const platform::JSONException &error) {
         platform::DebugLog::write(QStringLiteral("Groq parse error: ") + error.message());
@@ -101,7 +101,7 @@ void HandleAssistantResponse(winMain &window, const QString &reply)
 
 bool HandleOutlineResponse(winMain &window, const QString &reply)
 {
-    const QList<SectionRow> rows = ParseSongMap(reply);
+    const QList<SectionRow> rows = parseSongMap(reply);
     if (rows.isEmpty())
         return false;
     platform::DesktopListBox *sections = window.lstSections();

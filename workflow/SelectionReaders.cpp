@@ -82,7 +82,7 @@ QString LyricsLineForSelection(winMain &window)
     const platform::DesktopTextArea *lyrics = window.txtLyrics();
     if (!lyrics)
         return {};
-    return LyricsLineAt(lyrics->Text(), lyrics->SelectionStart());
+    return lyricsLineAt(lyrics->Text(), lyrics->SelectionStart());
 }
 
 QString NormalizeWordCandidate(const QString &candidate)
@@ -105,11 +105,11 @@ QString NormalizeWordCandidate(const QString &candidate)
     return text.mid(first, last - first);
 }
 
-QString LyricsLineAt(const QString &lyrics, qsizetype start)
+QString lyricsLineAt(const QString &lyrics, qsizetype start)
 {
     if (lyrics.trimmed().isEmpty())
         return {};
-    const QStringList lines = SplitReplyLines(lyrics);
+    const QStringList lines = splitReplyLines(lyrics);
     const qsizetype lineEndingLength = platform::kLineEnding.size();
     qsizetype offset = 0;
     for (const QString &line : lines) {

@@ -28,7 +28,7 @@ QString LyricsLineForSelection(winMain &window);
 // The trimmed line of lyrics that holds the character position start,
 // counting each line break as the platform line ending; the last line when
 // start lies beyond the text, an empty text for blank lyrics.
-QString LyricsLineAt(const QString &lyrics, qsizetype start);
+QString lyricsLineAt(const QString &lyrics, qsizetype start);
 
 // The candidate without whitespace and edge punctuation at either end;
 // everything between the first and last kept character stays as it is.

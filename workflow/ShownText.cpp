@@ -18,12 +18,12 @@ QString shownStart(const QString &text, const QString &restLeftOut)
 
 } // namespace
 
-QString ShownReplyBody(const QString &body)
+QString shownReplyBody(const QString &body)
 {
     return shownStart(body, QStringLiteral("[The rest of the reply is left out.]"));
 }
 
-QString ShownReason(const QString &reason)
+QString shownReason(const QString &reason)
 {
     return shownStart(reason, QStringLiteral("[The rest of the message is left out.]"));
 }

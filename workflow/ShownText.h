@@ -12,7 +12,7 @@ namespace workflow {
 // the rest is left out.
 constexpr qsizetype kShownTextLength = 2000;
 
-QString ShownReplyBody(const QString &body);
-QString ShownReason(const QString &reason);
+QString shownReplyBody(const QString &body);
+QString shownReason(const QString &reason);
 
 } // namespace workflow

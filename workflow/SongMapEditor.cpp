@@ -31,12 +31,12 @@ int selectedRowOrAsk(const platform::DesktopListBox &list, const QString &messag
 SongMapEditor::SongMapEditor(winMain &window, QObject *parent)
     : QObject(parent), m_window(window)
 {
-    HookPressed(window.btnMoveSectionUp(), this, [this] { MoveSectionUp(); });
-    HookPressed(window.btnMoveSectionDown(), this, [this] { MoveSectionDown(); });
-    HookPressed(window.btnAddSection(), this, [this] { AddManualSection(); });
-    HookPressed(window.btnInsertSectionAbove(), this, [this] { InsertSectionAboveSelection(); });
-    HookPressed(window.btnRemoveSection(), this, [this] { RemoveSection(); });
-    HookPressed(window.btnClearSections(), this, [this] { ClearSections(); });
+    hookPressed(window.btnMoveSectionUp(), this, [this] { MoveSectionUp(); });
+    hookPressed(window.btnMoveSectionDown(), this, [this] { MoveSectionDown(); });
+    hookPressed(window.btnAddSection(), this, [this] { AddManualSection(); });
+    hookPressed(window.btnInsertSectionAbove(), this, [this] { InsertSectionAboveSelection(); });
+    hookPressed(window.btnRemoveSection(), this, [this] { RemoveSection(); });
+    hookPressed(window.btnClearSections(), this, [this] { ClearSections(); });
 }
 
 void SongMapEditor::AddManualSection()

@@ -8,7 +8,7 @@
 
 namespace workflow {
 
-const QStringList &GenreEntries()
+const QStringList &genreEntries()
 {
     static const QStringList kGenres{
         "Acoustic Ballad", "Acoustic Bard", "Afrobeat", "AfroPop", "Alt-Pop",
@@ -31,21 +31,21 @@ const QStringList &GenreEntries()
     return kGenres;
 }
 
-const QStringList &MoodEntries()
+const QStringList &moodEntries()
 {
     static const QStringList kMoods{"Euphoric", "Intimate", "Melancholic", "Empowering",
                                     "Moody", "Playful", "Reflective", "Urgent"};
     return kMoods;
 }
 
-const QStringList &PerspectiveEntries()
+const QStringList &perspectiveEntries()
 {
     static const QStringList kPerspectives{"First Person", "Second Person", "Third Person",
                                            "Conversational", "Storyteller"};
     return kPerspectives;
 }
 
-const QString &SystemPrompt()
+const QString &systemPrompt()
 {
     static const QString kPrompt = QStringLiteral(
         "You are Quillbrook, an AI collaborator inspired by Cadmora. You help songwriters go "
@@ -79,9 +79,9 @@ void ConfigureSelectors(winMain &window)
 {
     if (!window.popGenre())
         return;
-    PopulatePopup(window.popGenre(), GenreEntries());
-    PopulatePopup(window.popMood(), MoodEntries());
-    PopulatePopup(window.popPerspective(), PerspectiveEntries());
+    PopulatePopup(window.popGenre(), genreEntries());
+    PopulatePopup(window.popMood(), moodEntries());
+    PopulatePopup(window.popPerspective(), perspectiveEntries());
 }
 
 void ConfigureListboxes(winMain &window)
@@ -102,7 +102,7 @@ void ConfigureListboxes(winMain &window)
 
 void PrepareSystemPrompt(winMain &window)
 {
-    window.setMSystemPrompt(SystemPrompt());
+    window.setMSystemPrompt(systemPrompt());
     GroqAPI *groq = window.Groq();
     if (!groq)
         throw platform::NilObjectException(QStringLiteral("The window has no client."));

@@ -12,13 +12,13 @@ class DesktopPopupMenu;
 namespace workflow {
 
 // The fixed choices of the three selectors and the row each asks for first.
-const QStringList &GenreEntries();
-const QStringList &MoodEntries();
-const QStringList &PerspectiveEntries();
+const QStringList &genreEntries();
+const QStringList &moodEntries();
+const QStringList &perspectiveEntries();
 inline constexpr int kDefaultSelectorRow = 59;
 
 // The assistant persona sent as the system message of every request.
-const QString &SystemPrompt();
+const QString &systemPrompt();
 
 // Replaces the pop-up's rows with the items and asks for the default row.
 void PopulatePopup(platform::DesktopPopupMenu *popup, const QStringList &items);

@@ -66,7 +66,7 @@ JSONItem::JSONItem(double value) : m_value(value) {}
 JSONItem::JSONItem(std::nullptr_t) : m_value(nullptr) {}
 JSONItem::JSONItem(Json value) : m_value(std::move(value)) {}
 
-JSONItem JSONItem::Parse(const QString &text)
+JSONItem JSONItem::parse(const QString &text)
 {
     const QString trimmed = trim(text);
     if (trimmed.isEmpty())
@@ -78,7 +78,7 @@ JSONItem JSONItem::Parse(const QString &text)
     return JSONItem(readJsonTree(utf8(trimmed)));
 }
 
-bool JSONItem::IsInteger() const
+bool JSONItem::isInteger() const
 {
     if (m_value.is_number_unsigned())
         return m_value.get<quint64>() <= static_cast<quint64>(std::numeric_limits<qint64>::max());
@@ -92,7 +92,7 @@ int JSONItem::Count() const
     return 0;
 }
 
-bool JSONItem::HasKey(const QString &name) const
+bool JSONItem::hasKey(const QString &name) const
 {
     if (m_value.is_null())
         return false;
@@ -105,17 +105,17 @@ bool JSONItem::HasKey(const QString &name) const
 
 JSONItem JSONItem::Value(const QString &name) const
 {
-    if (!HasKey(name))
+    if (!hasKey(name))
         throw KeyNotFoundException(QStringLiteral("No member \"%1\"").arg(name));
     return JSONItem(m_value.at(utf8(name)));
 }
 
 JSONItem JSONItem::Lookup(const QString &name, const JSONItem &defaultValue) const
 {
-    return HasKey(name) ? JSONItem(m_value.at(utf8(name))) : defaultValue;
+    return hasKey(name) ? JSONItem(m_value.at(utf8(name))) : defaultValue;
 }
 
-void JSONItem::SetValue(const QString &name, const JSONItem &value)
+void JSONItem::setValue(const QString &name, const JSONItem &value)
 {
     if (m_value.is_array())
         throw JSONException(QStringLiteral("Cannot set member \"%1\" of an array").arg(name));
@@ -145,13 +145,13 @@ JSONItem JSONItem::ChildAt(int index) const
     return JSONItem(m_value.at(static_cast<size_t>(index)));
 }
 
-void JSONItem::Add(const JSONItem &value)
+void JSONItem::add(const JSONItem &value)
 {
     requireArrayForElements("add");
     m_value.push_back(value.m_value);
 }
 
-void JSONItem::Insert(int index, const JSONItem &value)
+void JSONItem::insert(int index, const JSONItem &value)
 {
     requireArrayForElements("insert");
     if (index < 0 || index > Count())
@@ -159,12 +159,12 @@ void JSONItem::Insert(int index, const JSONItem &value)
     m_value.insert(m_value.begin() + index, value.m_value);
 }
 
-void JSONItem::RemoveAll()
+void JSONItem::removeAll()
 {
     m_value = nullptr;
 }
 
-QString JSONItem::StringValue() const
+QString JSONItem::stringValue() const
 {
     if (m_value.is_null())
         return QString();
@@ -173,7 +173,7 @@ QString JSONItem::StringValue() const
     return QString::fromStdString(m_value.get_ref<const std::string &>());
 }
 
-qint64 JSONItem::IntegerValue() const
+qint64 JSONItem::integerValue() const
 {
     if (!m_value.is_number())
         throw TypeMismatchException(QStringLiteral("Expected a number, found %1").arg(describe(m_value)));

@@ -37,14 +37,14 @@ public:
 // One JSON value: an object or an array, or a plain value read out of one.
 // Members keep the order they were added or parsed in.
 //
-// A new item is an empty object; RemoveAll() leaves it with no value at all.
+// A new item is an empty object; removeAll() leaves it with no value at all.
 // Both empty forms count 0 entries, and adding or inserting an element into
 // either turns the item into an array.
 class JSONItem {
 public:
     using Json = nlohmann::ordered_json;
 
-    // The deepest nesting of objects and arrays that Parse() accepts. Copying,
+    // The deepest nesting of objects and arrays that parse() accepts. Copying,
     // writing and reading an item recurse once per level, so text from outside
     // must not decide how deep that goes; real replies nest a handful of levels.
     static constexpr int kMaxNestingDepth = 256;
@@ -65,37 +65,37 @@ public:
     // never part of JSON text, even after a complete value. A member name
     // given twice keeps its first place and takes its last value. The time
     // grows in proportion to the text, whatever its shape.
-    static JSONItem Parse(const QString &text);
+    static JSONItem parse(const QString &text);
 
     bool IsNull() const { return m_value.is_null(); }
-    bool IsObject() const { return m_value.is_object(); }
-    bool IsArray() const { return m_value.is_array(); }
-    bool IsString() const { return m_value.is_string(); }
-    // An integer that IntegerValue() reads exactly: one in the 64-bit signed range.
-    bool IsInteger() const;
+    bool isObject() const { return m_value.is_object(); }
+    bool isArray() const { return m_value.is_array(); }
+    bool isString() const { return m_value.is_string(); }
+    // An integer that integerValue() reads exactly: one in the 64-bit signed range.
+    bool isInteger() const;
 
     // Members of an object or elements of an array; 0 for any other value.
     int Count() const;
 
     // Members by name. An array raises JSONException, a plain value
     // TypeMismatchException; an item with no value has no members.
-    bool HasKey(const QString &name) const;
+    bool hasKey(const QString &name) const;
     JSONItem Value(const QString &name) const; // KeyNotFoundException when missing
     JSONItem Lookup(const QString &name, const JSONItem &defaultValue) const;
-    void SetValue(const QString &name, const JSONItem &value);
+    void setValue(const QString &name, const JSONItem &value);
 
     // Elements by index. An object with members raises JSONException, an
     // index outside the array OutOfBoundsException.
     JSONItem ChildAt(int index) const;
-    void Add(const JSONItem &value);
-    void Insert(int index, const JSONItem &value);
+    void add(const JSONItem &value);
+    void insert(int index, const JSONItem &value);
 
-    void RemoveAll();
+    void removeAll();
 
-    // Plain values. StringValue() reads no value as the empty text; a value
+    // Plain values. stringValue() reads no value as the empty text; a value
     // of another kind raises TypeMismatchException.
-    QString StringValue() const;
-    qint64 IntegerValue() const;
+    QString stringValue() const;
+    qint64 integerValue() const;
 
     // The compact one-line text form. Numbers that are not integers are
     // written in the decimal form of decimalText(): never with an exponent.

@@ -61,7 +61,7 @@ Loaded loadCurl()
     if (!complete || !find(library, globalInit, "curl_global_init"))
         return unloadable(dlerror());
 
-    KeepTlsLibraryStateUntilExit(library); // before curl sets the TLS library up
+    keepTlsLibraryStateUntilExit(library); // before curl sets the TLS library up
     if (const CURLcode result = globalInit(CURL_GLOBAL_DEFAULT); result != CURLE_OK) {
         return {std::nullopt, QStringLiteral("%1 could not be set up: %2")
                                   .arg(QLatin1String(kLibraryName), QString::fromUtf8(curl.easy_strerror(result)))};

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-void KeepTlsLibraryStateUntilExit(void *curlLibrary)
+void keepTlsLibraryStateUntilExit(void *curlLibrary)
 {
     // Among libcurl's own dependencies, which RTLD_LOCAL keeps out of the
     // global scope.

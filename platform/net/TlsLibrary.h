@@ -18,6 +18,6 @@ namespace platform {
 //
 // The TLS library is reached through libcurl, never linked, so that it is
 // loaded with libcurl on the first request rather than at every start.
-void KeepTlsLibraryStateUntilExit(void *curlLibrary);
+void keepTlsLibraryStateUntilExit(void *curlLibrary);
 
 } // namespace platform

@@ -91,7 +91,7 @@ bool DesignedContentArea::eventFilter(QObject *watched, QEvent *event)
     if (!focused || !content() || !content()->isAncestorOf(focused))
         return false;
     if (auto *area = qobject_cast<DesktopTextArea *>(focused)) {
-        connect(area, &DesktopTextArea::CaretMovedByKeysOrProgram, this, &DesignedContentArea::caretMoved,
+        connect(area, &DesktopTextArea::caretMovedByKeysOrProgram, this, &DesignedContentArea::caretMoved,
                 Qt::UniqueConnection);
     }
     // A click lands on what the writer already sees; moving the content then

@@ -59,8 +59,8 @@ SpellCheckUnderliner::SpellCheckUnderliner(QPlainTextEdit &edit, SpellChecker &c
         if (std::exchange(m_drawnAfterLayout, false))
             showVisibleUnderlines();
     });
-    connect(&checker, &SpellChecker::WordAccepted, this, &SpellCheckUnderliner::wordAccepted);
-    connect(&checker, &SpellChecker::Loaded, this, &SpellCheckUnderliner::dictionaryLoaded);
+    connect(&checker, &SpellChecker::wordAccepted, this, &SpellCheckUnderliner::wordAccepted);
+    connect(&checker, &SpellChecker::loaded, this, &SpellCheckUnderliner::dictionaryLoaded);
     // What comes into view is checked and its underlines shown. The editor
     // reports every vertical scroll here, also those that move its scroll bar
     // with the bar's signals blocked, as keeping the caret in view does.
@@ -73,7 +73,7 @@ SpellCheckUnderliner::SpellCheckUnderliner(QPlainTextEdit &edit, SpellChecker &c
     scheduleScan(0);
 }
 
-std::optional<FlaggedWord> SpellCheckUnderliner::FlaggedWordAt(int position)
+std::optional<FlaggedWord> SpellCheckUnderliner::flaggedWordAt(int position)
 {
     const QTextBlock block = m_edit.document()->findBlock(position);
     if (!block.isValid())
@@ -92,7 +92,7 @@ std::optional<FlaggedWord> SpellCheckUnderliner::FlaggedWordAt(int position)
                        block.text().mid(word->start, word->length)};
 }
 
-QList<FlaggedWord> SpellCheckUnderliner::FlaggedWords() const
+QList<FlaggedWord> SpellCheckUnderliner::flaggedWords() const
 {
     QList<FlaggedWord> words;
     for (QTextBlock block = m_edit.document()->firstBlock(); block.isValid(); block = block.next()) {
@@ -106,7 +106,7 @@ QList<FlaggedWord> SpellCheckUnderliner::FlaggedWords() const
     return words;
 }
 
-void SpellCheckUnderliner::RemoveUnderlines()
+void SpellCheckUnderliner::removeUnderlines()
 {
     m_checking = false;
     m_idle.stop();
@@ -126,11 +126,11 @@ void SpellCheckUnderliner::viewChanged()
 
 bool SpellCheckUnderliner::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit.viewport() && event->type() == QEvent::Paint && !m_checker.IsLoaded()) {
+    if (watched == m_edit.viewport() && event->type() == QEvent::Paint && !m_checker.isLoaded()) {
         // Once the edit is on screen the writer may type: the dictionary is
         // loaded meanwhile, from the next turn on, so the frame is not
         // shared with the loading.
-        QMetaObject::invokeMethod(&m_checker, &SpellChecker::StartLoading, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_checker, &SpellChecker::startLoading, Qt::QueuedConnection);
     }
     if (watched == &m_edit && event->type() == QEvent::FocusOut)
         releaseTypedWord();
@@ -317,13 +317,13 @@ int SpellCheckUnderliner::checkBlock(QTextBlock block, qsizetype from, qsizetype
         if (!stretch)
             break;
         const WordScan scan = spellingWords(text, stretch->start, stretch->end(), budget - checkedWords);
-        if (!scan.words.empty() && !m_checker.IsLoaded()) {
+        if (!scan.words.empty() && !m_checker.isLoaded()) {
             // Left unchecked until the dictionary has loaded; nothing waits for it.
-            m_checker.StartLoading();
+            m_checker.startLoading();
             m_awaitingDictionary = true;
             break;
         }
-        if (!scan.words.empty() && !m_checker.IsAvailable()) {
+        if (!scan.words.empty() && !m_checker.isAvailable()) {
             // Without a dictionary the edit stays as it would be without checking.
             m_checking = false;
             m_idle.stop();
@@ -339,7 +339,7 @@ int SpellCheckUnderliner::checkBlock(QTextBlock block, qsizetype from, qsizetype
                 m_typedWord = typed;
                 continue;
             }
-            if (!m_checker.IsCorrect(text.sliced(word.start, word.length)))
+            if (!m_checker.isCorrect(text.sliced(word.start, word.length)))
                 misspelled.push_back(word);
         }
         if (spelling.checked({stretch->start, scan.end - stretch->start}, misspelled))

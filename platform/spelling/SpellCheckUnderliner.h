@@ -47,11 +47,11 @@ public:
 
     // The underlined word at or right before that document position; that
     // word is checked first if it has not been yet or is being typed.
-    std::optional<FlaggedWord> FlaggedWordAt(int position);
+    std::optional<FlaggedWord> flaggedWordAt(int position);
     // Every underlined word, in the order of the text.
-    QList<FlaggedWord> FlaggedWords() const;
+    QList<FlaggedWord> flaggedWords() const;
     // Removes every underline and stops checking.
-    void RemoveUnderlines();
+    void removeUnderlines();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -60,13 +60,13 @@ SpellChecker::~SpellChecker()
     waitForLoader();
 }
 
-SpellChecker &SpellChecker::Shared()
+SpellChecker &SpellChecker::shared()
 {
     static SpellChecker checker({QLocale().name(), QStringLiteral("en_US")});
     return checker;
 }
 
-void SpellChecker::StartLoading()
+void SpellChecker::startLoading()
 {
     if (m_loaded || m_loading.valid())
         return;
@@ -93,35 +93,35 @@ void SpellChecker::finishLoading()
 {
     if (m_loaded)
         return;
-    std::unique_ptr<Dictionary> loaded = m_loading.get();
+    std::unique_ptr<Dictionary> result = m_loading.get();
     waitForLoader();
     m_loaded = true;
-    if (loaded->dict)
-        m_dictionary = std::move(loaded);
-    emit Loaded();
+    if (result->dict)
+        m_dictionary = std::move(result);
+    emit loaded();
 }
 
 SpellChecker::Dictionary *SpellChecker::dictionary()
 {
     if (!m_loaded) {
-        StartLoading();
+        startLoading();
         finishLoading();
     }
     return m_dictionary.get();
 }
 
-bool SpellChecker::IsAvailable()
+bool SpellChecker::isAvailable()
 {
     return dictionary() != nullptr;
 }
 
-QString SpellChecker::Language()
+QString SpellChecker::language()
 {
     Dictionary *loaded = dictionary();
     return loaded ? loaded->language : QString();
 }
 
-bool SpellChecker::IsCorrect(const QString &word)
+bool SpellChecker::isCorrect(const QString &word)
 {
     Dictionary *loaded = dictionary();
     if (!loaded)
@@ -137,7 +137,7 @@ bool SpellChecker::IsCorrect(const QString &word)
     return correct;
 }
 
-QStringList SpellChecker::Suggestions(const QString &word)
+QStringList SpellChecker::suggestions(const QString &word)
 {
     Dictionary *loaded = dictionary();
     if (!loaded)
@@ -153,12 +153,12 @@ QStringList SpellChecker::Suggestions(const QString &word)
     return suggestions;
 }
 
-void SpellChecker::AddToDictionary(const QString &word)
+void SpellChecker::addToDictionary(const QString &word)
 {
     accept(word, true);
 }
 
-void SpellChecker::Ignore(const QString &word)
+void SpellChecker::ignore(const QString &word)
 {
     accept(word, false);
 }
@@ -181,7 +181,7 @@ void SpellChecker::accept(const QString &word, bool forLaterRuns)
         capitalised[0] = capitalised[0].toUpper();
     for (const QString &passing : {form, capitalised, form.toUpper()})
         m_verdicts.remove(passing);
-    emit WordAccepted(form);
+    emit wordAccepted(form);
 }
 
 } // namespace platform

@@ -13,9 +13,9 @@ namespace platform {
 
 // Spell checking through Enchant with the dictionary of the user's language
 // (en_US where there is none for it). Loading a dictionary takes long enough
-// to be felt, so it is loaded on a thread of its own (StartLoading) and
+// to be felt, so it is loaded on a thread of its own (startLoading) and
 // handed over between two events of the checker's thread; the text controls
-// ask nothing of the checker until it has (IsLoaded). Without any dictionary
+// ask nothing of the checker until it has (isLoaded). Without any dictionary
 // every word passes and nothing is suggested. Words added to the dictionary
 // go to the user's own word list and are kept across runs; ignored words
 // pass for the rest of the run.
@@ -32,34 +32,34 @@ public:
 
     // The one checker of the process, shared by every text control: the
     // user's language, else en_US.
-    static SpellChecker &Shared();
+    static SpellChecker &shared();
 
     // Starts loading the dictionary on a thread of its own, unless that has
-    // begun already; Loaded follows once it is in use.
-    void StartLoading();
+    // begun already; loaded follows once it is in use.
+    void startLoading();
     // Whether the loading thread is at work or its result not yet taken over.
-    bool IsLoading() const { return m_loading.valid() && !m_loaded; }
+    bool isLoading() const { return m_loading.valid() && !m_loaded; }
     // Whether the dictionary has been looked for and handed over, found or not.
-    bool IsLoaded() const { return m_loaded; }
+    bool isLoaded() const { return m_loaded; }
 
     // The calls from here on work on the loaded dictionary, and so wait for
     // it when called before it is loaded.
 
     // Whether a dictionary was found.
-    bool IsAvailable();
+    bool isAvailable();
     // The language of the dictionary in use, empty without one.
-    QString Language();
-    bool IsCorrect(const QString &word);
+    QString language();
+    bool isCorrect(const QString &word);
     // The dictionary's best replacements, at most kMaxSuggestions.
-    QStringList Suggestions(const QString &word);
-    void AddToDictionary(const QString &word);
-    void Ignore(const QString &word);
+    QStringList suggestions(const QString &word);
+    void addToDictionary(const QString &word);
+    void ignore(const QString &word);
 
 signals:
     // The dictionary has been looked for and is in use, if one was found.
-    void Loaded();
+    void loaded();
     // A word that was wrong passes from now on.
-    void WordAccepted(const QString &word);
+    void wordAccepted(const QString &word);
 
 private:
     struct Dictionary;

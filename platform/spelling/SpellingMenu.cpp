@@ -35,15 +35,15 @@ void addSpellingActions(QMenu &menu, QPlainTextEdit &edit, const FlaggedWord &wo
         menu.insertAction(editActions, action);
     };
 
-    const QStringList suggestions = checker.Suggestions(word.text);
+    const QStringList suggestions = checker.suggestions(word.text);
     for (const QString &dictionarySuggestion : suggestions) {
         const QString suggestion = withApostrophesOf(word.text, dictionarySuggestion);
         add(suggestion, [&edit, word, suggestion] { replaceWord(edit, word, suggestion); });
     }
     if (!suggestions.isEmpty())
         menu.insertSeparator(editActions);
-    add(QStringLiteral("Add to Dictionary"), [&checker, word] { checker.AddToDictionary(word.text); });
-    add(QStringLiteral("Ignore"), [&checker, word] { checker.Ignore(word.text); });
+    add(QStringLiteral("Add to Dictionary"), [&checker, word] { checker.addToDictionary(word.text); });
+    add(QStringLiteral("Ignore"), [&checker, word] { checker.ignore(word.text); });
     menu.insertSeparator(editActions);
 }
 

@@ -231,7 +231,7 @@ void DesktopListBox::AddRow(const QStringList &cells)
 
 void DesktopListBox::checkRow(int row) const
 {
-    if (row < 0 || row >= RowCount())
+    if (row < 0 || row >= rowCount())
         throw RuntimeException(QStringLiteral("List row %1 does not exist.").arg(row));
 }
 
@@ -266,7 +266,7 @@ void DesktopListBox::RemoveAllRows()
     m_model->removeAllRows();
 }
 
-int DesktopListBox::RowCount() const
+int DesktopListBox::rowCount() const
 {
     return m_model->rowCount();
 }
@@ -279,7 +279,7 @@ int DesktopListBox::SelectedRowIndex() const
 
 void DesktopListBox::SetSelectedRowIndex(int row)
 {
-    if (row < 0 || row >= RowCount()) {
+    if (row < 0 || row >= rowCount()) {
         selectionModel()->clear();
         return;
     }

@@ -33,8 +33,8 @@ public:
     void SetCellTextAt(int row, int column, const QString &text);
     void RemoveRowAt(int row);
     void RemoveAllRows();
-    int RowCount() const;
-    int LastRowIndex() const { return RowCount() - 1; }
+    int rowCount() const;
+    int LastRowIndex() const { return rowCount() - 1; }
 
     int SelectedRowIndex() const;
     // Selects that row; -1 or a row that does not exist selects nothing.

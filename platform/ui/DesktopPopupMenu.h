@@ -18,9 +18,9 @@ public:
 
     void AddRow(const QString &text);
     void RemoveAllRows();
-    int RowCount() const { return count(); }
+    int rowCount() const { return count(); }
     int LastRowIndex() const { return count() - 1; }
-    QString RowTextAt(int row) const { return itemText(row); }
+    QString rowTextAt(int row) const { return itemText(row); }
 
     int SelectedRowIndex() const { return currentIndex(); }
     void SetSelectedRowIndex(int row);

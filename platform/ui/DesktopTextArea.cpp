@@ -87,7 +87,7 @@ DesktopTextArea::DesktopTextArea(QWidget *parent)
     connect(this, &QPlainTextEdit::updateRequest, this, &DesktopTextArea::repaintRoomWithItsLine);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (!m_pointerMovesCaret)
-            emit CaretMovedByKeysOrProgram(this);
+            emit caretMovedByKeysOrProgram(this);
     });
 }
 
@@ -335,27 +335,27 @@ void DesktopTextArea::SetAllowSpellChecking(bool allow)
     if (allow == AllowSpellChecking())
         return;
     if (allow) {
-        m_spelling = new SpellCheckUnderliner(*this, SpellChecker::Shared());
+        m_spelling = new SpellCheckUnderliner(*this, SpellChecker::shared());
     } else {
-        m_spelling->RemoveUnderlines();
+        m_spelling->removeUnderlines();
         delete m_spelling;
         m_spelling = nullptr;
     }
 }
 
-QMenu *DesktopTextArea::CreateContextMenu(const QPoint &position)
+QMenu *DesktopTextArea::createContextMenu(const QPoint &position)
 {
     QMenu *menu = createStandardContextMenu(position);
     if (m_spelling) {
-        if (const auto word = m_spelling->FlaggedWordAt(cursorForPosition(ontoLineText(position).toPoint()).position()))
-            addSpellingActions(*menu, *this, *word, SpellChecker::Shared());
+        if (const auto word = m_spelling->flaggedWordAt(cursorForPosition(ontoLineText(position).toPoint()).position()))
+            addSpellingActions(*menu, *this, *word, SpellChecker::shared());
     }
     return menu;
 }
 
 void DesktopTextArea::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = CreateContextMenu(event->pos());
+    QMenu *menu = createContextMenu(event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -50,13 +50,13 @@ public:
     bool AllowSpellChecking() const { return m_spelling != nullptr; }
     // The context menu for that viewport position, as a right-click there
     // shows it; the caller owns it.
-    QMenu *CreateContextMenu(const QPoint &position);
+    QMenu *createContextMenu(const QPoint &position);
 
 signals:
     void SelectionChanged(platform::DesktopTextArea *sender);
     // The caret moved by typing, the keys or the program; not when the
     // pointer put it where the writer pointed, which they see already.
-    void CaretMovedByKeysOrProgram(platform::DesktopTextArea *sender);
+    void caretMovedByKeysOrProgram(platform::DesktopTextArea *sender);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

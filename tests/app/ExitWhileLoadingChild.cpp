@@ -18,10 +18,10 @@ int main(int argc, char **argv)
     {
         QApplication application(argc, argv);
         QTimer::singleShot(0, &application, [] {
-            platform::SpellChecker::Shared().StartLoading();
+            platform::SpellChecker::shared().startLoading();
             std::puts("leaving");
             std::fflush(stdout);
-            MainMenuBar::instance()->Item(QStringLiteral("FileQuit"))->trigger();
+            MainMenuBar::instance()->item(QStringLiteral("FileQuit"))->trigger();
         });
         status = startup::run(application);
     }

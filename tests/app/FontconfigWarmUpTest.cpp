@@ -25,7 +25,7 @@ TEST(FontconfigWarmUp, LoadsInTheCLocaleWhateverTheProcessSetsMeanwhile)
     const std::string before = ::setlocale(LC_ALL, nullptr);
     std::promise<void> localeSet;
     SeenLocale seen;
-    platform::FontconfigWarmUp warmUp([&, set = localeSet.get_future().share()] {
+    startup::FontconfigWarmUp warmUp([&, set = localeSet.get_future().share()] {
         set.wait();
         seen.ownToTheThread = ::uselocale(locale_t(0)) != LC_GLOBAL_LOCALE;
         seen.decimalPoint = ::localeconv()->decimal_point;
@@ -33,7 +33,7 @@ TEST(FontconfigWarmUp, LoadsInTheCLocaleWhateverTheProcessSetsMeanwhile)
     });
     const bool set = ::setlocale(LC_ALL, "C.UTF-8") != nullptr;
     localeSet.set_value();
-    warmUp.Wait();
+    warmUp.wait();
     ::setlocale(LC_ALL, before.c_str());
     if (!set)
         GTEST_SKIP() << "the C.UTF-8 locale is missing";

@@ -23,7 +23,7 @@ void exitOnceOpen()
         const double points = MainWindowAssembly::instance().txtLyrics()->document()->defaultFont().pointSizeF();
         std::printf("lyrics %g\n", points);
         std::fflush(stdout);
-        MainMenuBar::instance()->Item(QStringLiteral("FileQuit"))->trigger();
+        MainMenuBar::instance()->item(QStringLiteral("FileQuit"))->trigger();
     });
 }
 

@@ -49,7 +49,7 @@ int runProgram(std::function<void(winMain &window)> whileRunning)
 
 void choose(const char *itemName)
 {
-    MainMenuBar::instance()->Item(QLatin1String(itemName))->trigger();
+    MainMenuBar::instance()->item(QLatin1String(itemName))->trigger();
 }
 
 } // namespace
@@ -66,7 +66,7 @@ TEST(Startup, OpensTheMainWindowWithTheSharedBarAndFileExitEndsWithZero)
         opened = &window;
         visible = window.isVisible();
         sameBar = window.menuBar() == MainMenuBar::instance();
-        boundItems = MainMenuBar::instance()->MenuHandlerNames();
+        boundItems = MainMenuBar::instance()->menuHandlerNames();
         choose("FileQuit");
     });
 
@@ -92,7 +92,7 @@ TEST(Startup, LoadsTheSpellingDictionaryOnceTheWindowIsShownWithoutAKeyTyped)
     SeamCapture seams;
     bool loaded = false;
     runProgram([&](winMain &window) {
-        loaded = QTest::qWaitFor([] { return platform::SpellChecker::Shared().IsLoaded(); });
+        loaded = QTest::qWaitFor([] { return platform::SpellChecker::shared().isLoaded(); });
         window.close();
     });
     EXPECT_TRUE(loaded);
@@ -114,7 +114,7 @@ TEST(Startup, EndsCleanlyWhileTheSpellingDictionaryStillLoads)
 
     ASSERT_TRUE(child.awaitsLine("the child never started loading the dictionary"));
     ASSERT_EQ(process.readLine(), "leaving\n") << process.readAllStandardError().toStdString();
-    ASSERT_TRUE(child.awaits("the loader never opened the dictionary's pipe", [&] { return piped.IsLoaderWaiting(); }))
+    ASSERT_TRUE(child.awaits("the loader never opened the dictionary's pipe", [&] { return piped.isLoaderWaiting(); }))
         << "the loading goes on while the program ends";
     // The process's exit tears down the libraries the loader opened: the
     // application object waits for the loader before it is gone. Without

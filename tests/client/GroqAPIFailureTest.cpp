@@ -23,7 +23,7 @@ protected:
         ASSERT_EQ(events.size(), 1u);
         error = events.front();
         EXPECT_EQ(error.signal, QStringLiteral("ErrorReceived"));
-        EXPECT_EQ(error.kindOrUrl, groq.ChatCompletionsURL());
+        EXPECT_EQ(error.kindOrUrl, groq.chatCompletionsURL());
         EXPECT_EQ(error.status, expectedStatus);
         EXPECT_EQ(groq.pMessages().ToString(), history);
     }

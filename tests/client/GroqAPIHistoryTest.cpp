@@ -23,8 +23,8 @@ TEST(GroqAPITest, NewClientHoldsTheClassDefaultsAndAnEmptyHistory)
     EXPECT_EQ(groq.max_context_tokens(), 8192);
     EXPECT_FALSE(groq.Stop().isValid());
     EXPECT_FALSE(groq.FollowRedirects());
-    EXPECT_EQ(groq.ChatCompletionsURL(), QStringLiteral("https://api.groq.com/openai/v1/chat/completions"));
-    EXPECT_TRUE(groq.pMessages().IsObject());
+    EXPECT_EQ(groq.chatCompletionsURL(), QStringLiteral("https://api.groq.com/openai/v1/chat/completions"));
+    EXPECT_TRUE(groq.pMessages().isObject());
     EXPECT_EQ(groq.pMessages().Count(), 0);
 }
 
@@ -36,7 +36,7 @@ TEST(GroqAPITest, InstallationKeyIsReadWithoutSurroundingWhitespace)
     const QByteArray saved = qgetenv("GROQ_API_KEY");
     qputenv("GROQ_API_KEY", " \tgsk-test\tkey\r\n");
 
-    EXPECT_EQ(GroqAPI::InstallationAPIKey(), QStringLiteral("gsk-test\tkey"));
+    EXPECT_EQ(GroqAPI::installationAPIKey(), QStringLiteral("gsk-test\tkey"));
 
     if (wasSet)
         qputenv("GROQ_API_KEY", saved);

@@ -136,7 +136,7 @@ TEST_P(ReplyTest, EndsInOneEventWithTheHistoryAndLogExpected)
     const ClientEvent &event = events.front();
     EXPECT_EQ(event.signal, reply.signal);
     if (reply.signal == kError) {
-        EXPECT_EQ(event.kindOrUrl, reply.forModelList ? groq.ModelsURL() : groq.ChatCompletionsURL());
+        EXPECT_EQ(event.kindOrUrl, reply.forModelList ? groq.modelsURL() : groq.chatCompletionsURL());
         EXPECT_EQ(event.status, reply.eventStatus);
     } else {
         EXPECT_EQ(event.kindOrUrl, reply.kind);

@@ -249,7 +249,7 @@ TEST_P(RedirectTest, IsFollowedOnlyWithinTheOrigin)
     EXPECT_TRUE(elsewhere.requests().empty());
     if (redirect.followedWith.isEmpty()) {
         EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
-        EXPECT_EQ(events[0].kindOrUrl, groq.ChatCompletionsURL());
+        EXPECT_EQ(events[0].kindOrUrl, groq.chatCompletionsURL());
         EXPECT_EQ(events[0].status, redirect.status);
         EXPECT_EQ(server.requests().size(), 1u);
         return;

@@ -77,9 +77,9 @@ protected:
     {
         if (!QTest::qWaitFor([this] { return !events.empty(); }, static_cast<int>(timeout.count())))
             return false;
-        const QUrl endpoint(groq.ChatCompletionsURL());
+        const QUrl endpoint(groq.chatCompletionsURL());
         groq.setServiceEndpoint(endpoint.host(), closedPort());
-        const QString barrierUrl = groq.ModelsURL();
+        const QString barrierUrl = groq.modelsURL();
         // curl reads the proxy variables when it connects, after the send.
         const ProxyEnvironment direct;
         groq.GetAvailableModels();

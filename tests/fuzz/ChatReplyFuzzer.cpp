@@ -85,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int i = 0; i < before.Count(); ++i)
         require(history.ChildAt(i).ToString() == before.ChildAt(i).ToString(), "earlier history entries stay");
     const JSONItem reply = history.ChildAt(before.Count());
-    require(reply.IsObject() && reply.Value(QStringLiteral("role")).IsString(), "the added entry has a text role");
+    require(reply.isObject() && reply.Value(QStringLiteral("role")).isString(), "the added entry has a text role");
     const JSONItem content = reply.Value(QStringLiteral("content"));
-    require(content.IsString() || content.IsNull(), "the added entry has text or null content");
+    require(content.isString() || content.IsNull(), "the added entry has text or null content");
     for (const QString &line : std::as_const(client.log)) {
         if (line.startsWith(kUsageLine))
             require(!line.mid(kUsageLine.size()).startsWith(u'-'), "the share of the context window used is not negative");

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     JSONItem item;
     try {
-        item = JSONItem::Parse(bodyText(data, size));
+        item = JSONItem::parse(bodyText(data, size));
     } catch (const JSONException &) {
         return 0;
     }
@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString written = item.ToString();
     QString rewritten;
     try {
-        rewritten = JSONItem::Parse(written).ToString();
+        rewritten = JSONItem::parse(written).ToString();
     } catch (const JSONException &) {
         require(false, "the written text of a parsed item parses again");
     }
     try {
-        require(JSONItem::Parse(rewritten).ToString() == rewritten, "writing a read-back item changes nothing");
+        require(JSONItem::parse(rewritten).ToString() == rewritten, "writing a read-back item changes nothing");
     } catch (const JSONException &) {
         require(false, "the rewritten text parses again");
     }

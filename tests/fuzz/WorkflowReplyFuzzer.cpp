@@ -63,7 +63,7 @@ void requireFirstRowSelected(const DesktopListBox &list)
 void checkSongMap(const winMain &window, const QList<QStringList> &sectionsBefore, const QString &reply)
 {
     const DesktopListBox &sections = *window.lstSections();
-    const QList<SectionRow> parsed = workflow::ParseSongMap(reply);
+    const QList<SectionRow> parsed = workflow::parseSongMap(reply);
     if (parsed.isEmpty()) {
         require(rowsOf(sections) == sectionsBefore && sections.SelectedRowIndex() == 1,
                 "a reply without rows leaves the song map and its selection");
@@ -79,7 +79,7 @@ void checkSongMap(const winMain &window, const QList<QStringList> &sectionsBefor
             require(!cell.contains(u'|'), "song-map cells hold no bar");
         }
     }
-    require(workflow::ParseSongMap(platform::replaceLineEndings(reply, QStringLiteral("\r\n"))) == parsed,
+    require(workflow::parseSongMap(platform::replaceLineEndings(reply, QStringLiteral("\r\n"))) == parsed,
             "CR LF line endings give the same song map");
     requireFirstRowSelected(sections);
 }

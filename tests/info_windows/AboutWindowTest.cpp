@@ -172,7 +172,7 @@ TEST_F(AboutWindowTest, FitsTheDonationPictureToTheViewerScalingEachDirection)
         EXPECT_EQ(DonatePayPal().size(), pictureSize);
 
         delete winAbout::instance();
-        ForgetDonationPicture();
+        forgetDonationPicture();
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(AboutWindowTest, LinkAndPictureOpenTheirPagesWhenTheMouseGoesDown)
         QTest::mousePress(link, Qt::LeftButton, {}, QPoint(3, 3));
         ASSERT_EQ(seams.openedUrls.size(), 1u);
         const QUrl site = seams.openedUrls[0];
-        EXPECT_EQ(site, maker::WebSiteUrl());
+        EXPECT_EQ(site, maker::webSiteUrl());
         EXPECT_EQ(site.scheme(), "https");
         EXPECT_EQ(site.host(), link->Text());
         EXPECT_TRUE(site.path().isEmpty());
@@ -218,7 +218,7 @@ TEST_F(AboutWindowTest, LinkAndPictureOpenTheirPagesWhenTheMouseGoesDown)
 
         EXPECT_TRUE(about->isVisible());
         delete about;
-        ForgetDonationPicture();
+        forgetDonationPicture();
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(AboutWindowTest, EachPressOfADoubleClickOpensThePageAgain)
         QWidget *control;
         QUrl page;
     } targets[] = {
-        {about->findChild<platform::DesktopLabel *>("lblLink"), maker::WebSiteUrl()},
+        {about->findChild<platform::DesktopLabel *>("lblLink"), maker::webSiteUrl()},
         {about->imgDonate(), expectedDonationPage()},
     };
     for (const auto &target : targets) {

@@ -27,7 +27,7 @@ TEST_F(HelpActionsTest, HelpForUsersOpensTheGuideBesideTheExecutableWithoutLooki
 TEST_F(HelpActionsTest, GuideUrlKeepsAFolderNameWithASpace)
 {
     const QDir songBook(applicationFolder.filePath("Song Book"));
-    const QUrl guide = UserGuideUrl(QFileInfo(songBook.filePath("Quillbrook")));
+    const QUrl guide = userGuideUrl(QFileInfo(songBook.filePath("Quillbrook")));
     EXPECT_EQ(guide.scheme(), "file");
     EXPECT_EQ(guide.toLocalFile(), songBook.filePath("UserDocumentation.html"));
     EXPECT_TRUE(guide.toEncoded().endsWith("/Song%20Book/UserDocumentation.html")) << guide.toEncoded().constData();
@@ -37,16 +37,16 @@ TEST_F(HelpActionsTest, HelpItemsReachTheirCommandsByName)
 {
     SeamCapture seams;
     MainMenuBar bar;
-    BindHelpMenuActions(bar);
-    EXPECT_EQ(bar.MenuHandlerNames(), QStringList({"HelpAbout", "HelpLicenseAgreement", "HelpHelpforUsers"}));
+    bindHelpMenuActions(bar);
+    EXPECT_EQ(bar.menuHandlerNames(), QStringList({"HelpAbout", "HelpLicenseAgreement", "HelpHelpforUsers"}));
 
-    bar.Item("HelpAbout")->trigger();
+    bar.item("HelpAbout")->trigger();
     EXPECT_TRUE(winAbout::instance()->isVisible());
 
-    bar.Item("HelpLicenseAgreement")->trigger();
+    bar.item("HelpLicenseAgreement")->trigger();
     EXPECT_TRUE(winLicense::instance()->isVisible());
 
-    bar.Item("HelpHelpforUsers")->trigger();
+    bar.item("HelpHelpforUsers")->trigger();
     ASSERT_EQ(seams.openedUrls.size(), 1u);
     EXPECT_TRUE(seams.openedUrls[0].toLocalFile().endsWith("/UserDocumentation.html"));
 }

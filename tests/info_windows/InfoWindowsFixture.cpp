@@ -24,13 +24,13 @@ void InfoWindowsTest::SetUp()
 {
     ASSERT_TRUE(applicationFolder.isValid());
     platform::ApplicationFiles::setFolder(applicationFolder.path());
-    ForgetDonationPicture();
+    forgetDonationPicture();
 }
 
 void InfoWindowsTest::TearDown()
 {
     deleteInformationWindows();
-    ForgetDonationPicture();
+    forgetDonationPicture();
     platform::ApplicationFiles::setFolder(QString());
 }
 

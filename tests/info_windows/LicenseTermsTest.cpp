@@ -10,13 +10,13 @@
 namespace {
 QStringList termsLines()
 {
-    return LicenseTermsText(QStringLiteral("Quillbrook")).split(platform::kLineEnding);
+    return licenseTermsText(QStringLiteral("Quillbrook")).split(platform::kLineEnding);
 }
 } // namespace
 
 TEST(LicenseTerms, HasTwentyTwoLinesWithExactlySixEmptyOnes)
 {
-    const QString text = LicenseTermsText(QStringLiteral("Quillbrook"));
+    const QString text = licenseTermsText(QStringLiteral("Quillbrook"));
     EXPECT_FALSE(text.endsWith(platform::kLineEnding));
     EXPECT_EQ(text.count(platform::kLineEnding), 21);
 
@@ -63,7 +63,7 @@ TEST(LicenseTerms, LinesHaveTheirShapes)
 
 TEST(LicenseTerms, NamesTheProgramRightAfterTheColon)
 {
-    const QStringList lines = LicenseTermsText(QString::fromUtf8("Chanson-Légère")).split(platform::kLineEnding);
+    const QStringList lines = licenseTermsText(QString::fromUtf8("Chanson-Légère")).split(platform::kLineEnding);
     EXPECT_EQ(lines.value(2), QString::fromUtf8("Software Title: Chanson-Légère"));
-    EXPECT_EQ(LicenseTermsText(QString()).split(platform::kLineEnding).value(2), "Software Title: ");
+    EXPECT_EQ(licenseTermsText(QString()).split(platform::kLineEnding).value(2), "Software Title: ");
 }

@@ -22,15 +22,15 @@ TEST(ProgramIdentity, DisplayedNameDropsOnlyATrailingExeInAnyCase)
         {"notes.exe2", "notes.exe2"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DisplayedProgramName(c.executable), c.shown) << c.executable.toStdString();
+        EXPECT_EQ(displayedProgramName(c.executable), c.shown) << c.executable.toStdString();
 }
 
 TEST(ProgramIdentity, VersionTextIgnoresTheLocale)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(VersionText(1, 0, 0), "1.0.0");
-    EXPECT_EQ(VersionText(1000, 12, 3), "1000.12.3");
-    EXPECT_EQ(VersionText(12345678, 0, 99), "12345678.0.99");
+    EXPECT_EQ(versionText(1, 0, 0), "1.0.0");
+    EXPECT_EQ(versionText(1000, 12, 3), "1000.12.3");
+    EXPECT_EQ(versionText(12345678, 0, 99), "12345678.0.99");
     QLocale::setDefault(previous);
 }

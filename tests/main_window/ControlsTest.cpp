@@ -43,7 +43,7 @@ TEST(PopupMenu, ShowsNoSelectionUntilARowIsChosen)
 
     for (const char *row : {"Pop", "R&B", "Drum & Bass"})
         popup.AddRow(QString::fromUtf8(row));
-    EXPECT_EQ(popup.RowCount(), 3);
+    EXPECT_EQ(popup.rowCount(), 3);
     EXPECT_EQ(popup.SelectedRowIndex(), -1);
     EXPECT_EQ(popup.SelectedRowValue(), std::nullopt);
 
@@ -53,7 +53,7 @@ TEST(PopupMenu, ShowsNoSelectionUntilARowIsChosen)
 
     popup.RemoveAllRows();
     EXPECT_EQ(popup.SelectedRowIndex(), -1);
-    EXPECT_EQ(popup.RowCount(), 0);
+    EXPECT_EQ(popup.rowCount(), 0);
 }
 
 TEST(PopupMenu, AnIndexWithoutARowMeansNoSelection)
@@ -153,7 +153,7 @@ TEST_F(ListBoxTest, CellsAreReadAndWrittenByRowAndColumn)
     EXPECT_THROW(list.CellTextAt(4, 0), platform::RuntimeException);
     EXPECT_THROW(list.CellTextAt(-1, 0), platform::RuntimeException);
     EXPECT_THROW(list.RemoveRowAt(4), platform::RuntimeException);
-    EXPECT_EQ(list.RowCount(), 4);
+    EXPECT_EQ(list.rowCount(), 4);
 }
 
 TEST_F(ListBoxTest, ColumnWidthsGiveTheRestToTheStarColumn)

@@ -468,7 +468,7 @@ TEST_F(MainWindowTest, MenuItemAccessorsFindEachItemOfItsBarByName)
     for (const auto &[name, item] : accessors) {
         SCOPED_TRACE(name);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item, bar->Item(QLatin1String(name)));
+        EXPECT_EQ(item, bar->item(QLatin1String(name)));
     }
 }
 
@@ -486,7 +486,7 @@ TEST_F(MainWindowTest, ClientIsPlacedWithItsDesignedSettings)
     EXPECT_TRUE(groq->SystemMessage().isEmpty());
     EXPECT_FALSE(groq->FollowRedirects());
     EXPECT_EQ(groq->pMessages().Count(), 0);
-    EXPECT_EQ(groq->APIKey(), GroqAPI::InstallationAPIKey());
+    EXPECT_EQ(groq->APIKey(), GroqAPI::installationAPIKey());
 }
 
 // The window's client checks certificates against the system's authorities,
@@ -543,15 +543,15 @@ TEST_F(MainWindowTest, ListsStartAsDesigned)
     EXPECT_EQ(sections.HeaderAt(1), "Purpose");
     EXPECT_EQ(sections.HeaderAt(2), "Energy");
     EXPECT_EQ(sections.ColumnWidths(), "110,150,*");
-    EXPECT_EQ(sections.RowCount(), 0);
+    EXPECT_EQ(sections.rowCount(), 0);
 
     platform::DesktopListBox &suggestions = *window.lstSuggestions();
     EXPECT_EQ(suggestions.ColumnCount(), 1);
     EXPECT_FALSE(suggestions.HasHeader());
-    EXPECT_EQ(suggestions.RowCount(), 0);
+    EXPECT_EQ(suggestions.rowCount(), 0);
 
     for (platform::DesktopPopupMenu *popup : {window.popGenre(), window.popMood(), window.popPerspective()}) {
-        EXPECT_EQ(popup->RowCount(), 0);
+        EXPECT_EQ(popup->rowCount(), 0);
         EXPECT_EQ(popup->SelectedRowIndex(), -1);
     }
 }

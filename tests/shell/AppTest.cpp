@@ -52,12 +52,12 @@ TEST(FileTypeGroup1, PlainTextTypeAndItsSaveDialogFilter)
     EXPECT_EQ(text.ConformsTo, QStringLiteral("public.data, public.content"));
     EXPECT_EQ(text.UTI, QStringLiteral("public.text"));
 
-    const QStringList extensions = text.ExtensionList();
+    const QStringList extensions = text.extensionList();
     ASSERT_EQ(extensions.size(), 17);
     EXPECT_EQ(extensions.first(), QStringLiteral("txt"));
     EXPECT_EQ(extensions.last(), QStringLiteral("text"));
-    EXPECT_EQ(text.DefaultSuffix(), QStringLiteral("txt"));
-    EXPECT_EQ(text.NameFilter(),
+    EXPECT_EQ(text.defaultSuffix(), QStringLiteral("txt"));
+    EXPECT_EQ(text.nameFilter(),
               QStringLiteral("text/plain (*.txt *.asc *.ascii *.bas *.c *.class *.cp *.cpp *.h *.hp *.hpp "
                              "*.i3 *.java *.m2 *.m3 *.mak *.text)"));
 }

@@ -100,16 +100,16 @@ public:
     QStringList enabledEditItems()
     {
         // What Qt does when the menu opens.
-        Q_EMIT bar.Item(QStringLiteral("EditMenu"))->menu()->aboutToShow();
+        Q_EMIT bar.item(QStringLiteral("EditMenu"))->menu()->aboutToShow();
         QStringList enabled;
         for (const char *name : kEditItems) {
-            if (bar.Item(QLatin1String(name))->isEnabled())
+            if (bar.item(QLatin1String(name))->isEnabled())
                 enabled << QLatin1String(name).mid(4);
         }
         return enabled;
     }
 
-    void choose(const char *item) { bar.Item(QLatin1String(item))->trigger(); }
+    void choose(const char *item) { bar.item(QLatin1String(item))->trigger(); }
 
     QWidget window;
     QWidget *control;
@@ -228,7 +228,7 @@ TEST(EditMenuTarget, KeepsTheTextControlWhileTheMenuBarHasTheKeyboard)
     ASSERT_EQ(QApplication::focusWidget(), bar);
     QGuiApplication::clipboard()->clear();
 
-    bar->Item(QStringLiteral("EditCopy"))->trigger();
+    bar->item(QStringLiteral("EditCopy"))->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bridge"));
 }
 
@@ -253,7 +253,7 @@ TEST(EditMenuWindows, CommandsStayWithTheBarsOwnWindow)
     terms->selectAll();
 
     QApplication::setActiveWindow(&main);
-    bar->Item(QStringLiteral("EditClear"))->trigger();
+    bar->item(QStringLiteral("EditClear"))->trigger();
 
     EXPECT_EQ(terms->toPlainText(), QStringLiteral("license terms"));
     EXPECT_EQ(lyrics->toPlainText(), QStringLiteral("verse one"));

@@ -41,7 +41,7 @@ const ExpectedEntry kLayout[] = {
 // Tells the menu's items that it opens, as Qt does when the user opens it.
 void openMenu(MainMenuBar &bar, const char *menuName)
 {
-    Q_EMIT bar.Item(QString::fromLatin1(menuName))->menu()->aboutToShow();
+    Q_EMIT bar.item(QString::fromLatin1(menuName))->menu()->aboutToShow();
 }
 
 } // namespace
@@ -63,7 +63,7 @@ TEST(MainMenuBar, LaysOutMenusEntriesCaptionsAndShortcuts)
         EXPECT_EQ(menuAction->objectName(), menuNames[m]);
         EXPECT_EQ(menuAction->menu()->objectName(), menuNames[m]);
         EXPECT_EQ(menuAction->text(), menuCaptions[m]);
-        EXPECT_EQ(bar.Item(menuNames[m]), menuAction);
+        EXPECT_EQ(bar.item(menuNames[m]), menuAction);
 
         for (QAction *entry : menuAction->menu()->actions()) {
             ASSERT_LT(row, std::size(kLayout)) << "unexpected entry " << entry->objectName().toStdString();
@@ -71,7 +71,7 @@ TEST(MainMenuBar, LaysOutMenusEntriesCaptionsAndShortcuts)
             SCOPED_TRACE(expected.name);
             EXPECT_EQ(menuNames[m], QLatin1String(expected.menu));
             EXPECT_EQ(entry->objectName(), QLatin1String(expected.name));
-            EXPECT_EQ(bar.Item(QLatin1String(expected.name)), entry);
+            EXPECT_EQ(bar.item(QLatin1String(expected.name)), entry);
             const bool separator = QLatin1String(expected.caption) == QLatin1String("-");
             EXPECT_EQ(entry->isSeparator(), separator);
             if (!separator) {
@@ -84,9 +84,9 @@ TEST(MainMenuBar, LaysOutMenusEntriesCaptionsAndShortcuts)
         }
     }
     EXPECT_EQ(row, std::size(kLayout));
-    EXPECT_EQ(bar.Item(QStringLiteral("FileQuit"))->menuRole(), QAction::QuitRole);
-    EXPECT_EQ(bar.Item(QStringLiteral("NoSuchItem")), nullptr);
-    EXPECT_EQ(bar.Item(QString()), nullptr);
+    EXPECT_EQ(bar.item(QStringLiteral("FileQuit"))->menuRole(), QAction::QuitRole);
+    EXPECT_EQ(bar.item(QStringLiteral("NoSuchItem")), nullptr);
+    EXPECT_EQ(bar.item(QString()), nullptr);
 }
 
 TEST(MainMenuBar, SharedInstanceIsRebuiltAfterItsWindowDeletesIt)
@@ -105,33 +105,33 @@ TEST(MainMenuBar, SharedInstanceIsRebuiltAfterItsWindowDeletesIt)
     EXPECT_TRUE(shared.isNull()) << "the window owned the bar";
     MainMenuBar *rebuilt = MainMenuBar::instance();
     ASSERT_NE(rebuilt, nullptr);
-    EXPECT_NE(rebuilt->Item(QStringLiteral("HelpAbout")), nullptr);
+    EXPECT_NE(rebuilt->item(QStringLiteral("HelpAbout")), nullptr);
     delete rebuilt;
 }
 
 TEST(MainMenuBar, ChoosingAnItemCallsTheHandlerRegisteredUnderItsName)
 {
     MainMenuBar bar;
-    EXPECT_TRUE(bar.MenuHandlerNames().isEmpty());
+    EXPECT_TRUE(bar.menuHandlerNames().isEmpty());
 
     QStringList calls;
     const QStringList helpItems{"HelpAbout", "HelpLicenseAgreement", "HelpHelpforUsers"};
     for (const QString &name : helpItems)
         bar.AddMenuHandler(name, [&calls, name] { calls << name; return true; });
     bar.AddMenuHandler(QStringLiteral("NotInTheBar"), [&calls] { calls << "NotInTheBar"; return true; });
-    EXPECT_EQ(bar.MenuHandlerNames(), helpItems + QStringList{"NotInTheBar"});
+    EXPECT_EQ(bar.menuHandlerNames(), helpItems + QStringList{"NotInTheBar"});
 
-    bar.Item(QStringLiteral("HelpHelpforUsers"))->trigger();
-    bar.Item(QStringLiteral("HelpAbout"))->trigger();
-    bar.Item(QStringLiteral("HelpLicenseAgreement"))->trigger();
+    bar.item(QStringLiteral("HelpHelpforUsers"))->trigger();
+    bar.item(QStringLiteral("HelpAbout"))->trigger();
+    bar.item(QStringLiteral("HelpLicenseAgreement"))->trigger();
     EXPECT_EQ(calls, (QStringList{"HelpHelpforUsers", "HelpAbout", "HelpLicenseAgreement"}));
 
     // A second registration replaces the first and keeps its place.
     calls.clear();
     bar.AddMenuHandler(QStringLiteral("HelpAbout"), [&calls] { calls << "replacement"; return true; });
-    bar.Item(QStringLiteral("HelpAbout"))->trigger();
+    bar.item(QStringLiteral("HelpAbout"))->trigger();
     EXPECT_EQ(calls, QStringList{"replacement"});
-    EXPECT_EQ(bar.MenuHandlerNames().first(), QStringLiteral("HelpAbout"));
+    EXPECT_EQ(bar.menuHandlerNames().first(), QStringLiteral("HelpAbout"));
 }
 
 TEST(MainMenuBar, HandlerAnsweringFalseLeavesTheStandardBehaviour)
@@ -154,7 +154,7 @@ TEST(MainMenuBar, HandlerAnsweringFalseLeavesTheStandardBehaviour)
         MainMenuBar bar;
         int calls = 0;
         bar.AddMenuHandler(QStringLiteral("EditSelectAll"), [&] { ++calls; return c.handlerAnswer; });
-        bar.Item(QStringLiteral("EditSelectAll"))->trigger();
+        bar.item(QStringLiteral("EditSelectAll"))->trigger();
 
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(field->selectedText(), c.selectedAfterward);
@@ -171,8 +171,8 @@ TEST(MainMenuBar, ExceptionFromAHandlerIsReportedAndTheBarKeepsWorking)
         throw platform::RuntimeException(QStringLiteral("About window is missing"));
     });
 
-    bar.Item(QStringLiteral("HelpAbout"))->trigger();
-    bar.Item(QStringLiteral("HelpAbout"))->trigger();
+    bar.item(QStringLiteral("HelpAbout"))->trigger();
+    bar.item(QStringLiteral("HelpAbout"))->trigger();
 
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(seams.unhandledExceptions,
@@ -189,13 +189,13 @@ TEST(MainMenuBar, OpeningAMenuEnablesTheItemsThatWouldDoSomething)
     MainMenuBar bar;
     openMenu(bar, "FileMenu");
     openMenu(bar, "HelpMenu");
-    EXPECT_TRUE(bar.Item(QStringLiteral("FileQuit"))->isEnabled());
+    EXPECT_TRUE(bar.item(QStringLiteral("FileQuit"))->isEnabled());
     for (const char *name : {"HelpHelpforUsers", "HelpAbout", "HelpLicenseAgreement"})
-        EXPECT_FALSE(bar.Item(QLatin1String(name))->isEnabled()) << name << " has no handler yet";
-    EXPECT_TRUE(bar.Item(QStringLiteral("UntitledSeparator"))->isEnabled());
+        EXPECT_FALSE(bar.item(QLatin1String(name))->isEnabled()) << name << " has no handler yet";
+    EXPECT_TRUE(bar.item(QStringLiteral("UntitledSeparator"))->isEnabled());
 
     bar.AddMenuHandler(QStringLiteral("HelpAbout"), [] { return true; });
     openMenu(bar, "HelpMenu");
-    EXPECT_TRUE(bar.Item(QStringLiteral("HelpAbout"))->isEnabled());
-    EXPECT_FALSE(bar.Item(QStringLiteral("HelpLicenseAgreement"))->isEnabled());
+    EXPECT_TRUE(bar.item(QStringLiteral("HelpAbout"))->isEnabled());
+    EXPECT_FALSE(bar.item(QStringLiteral("HelpLicenseAgreement"))->isEnabled());
 }

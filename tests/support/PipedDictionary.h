@@ -23,7 +23,7 @@ public:
 
     // Whether a loader has opened the pipe: it has the first half of the
     // words and waits for the rest.
-    bool IsLoaderWaiting() const { return m_halfWritten; }
+    bool isLoaderWaiting() const { return m_halfWritten; }
     void release();
 
 private:

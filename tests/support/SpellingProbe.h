@@ -22,7 +22,7 @@ inline QStringList flaggedWords(const QPlainTextEdit &edit)
 {
     QStringList words;
     if (const auto *underliner = edit.findChild<platform::SpellCheckUnderliner *>()) {
-        for (const platform::FlaggedWord &word : underliner->FlaggedWords())
+        for (const platform::FlaggedWord &word : underliner->flaggedWords())
             words.append(word.text);
     }
     return words;
@@ -43,7 +43,7 @@ inline QStringList underlinedInView(const QPlainTextEdit &edit)
 // area starts, is in use; gives whether it is.
 inline bool waitForSharedDictionary()
 {
-    return QTest::qWaitFor([] { return platform::SpellChecker::Shared().IsLoaded(); });
+    return QTest::qWaitFor([] { return platform::SpellChecker::shared().isLoaded(); });
 }
 
 // A few idle turns: enough for the lazy check to reach every line of a short text.
@@ -65,7 +65,7 @@ inline QPoint pointOnWord(const QPlainTextEdit &edit, const QString &word)
 template <typename TextArea>
 std::unique_ptr<QMenu> menuOnWord(TextArea &area, const QString &word)
 {
-    return std::unique_ptr<QMenu>(area.CreateContextMenu(pointOnWord(area, word)));
+    return std::unique_ptr<QMenu>(area.createContextMenu(pointOnWord(area, word)));
 }
 
 inline QStringList actionTexts(const QMenu &menu)

@@ -97,7 +97,7 @@ TEST(SaveLyrics, AsksForAPlainTextFile)
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->title, "Save Lyrics to File");
     EXPECT_EQ(asked->suggestedName, QString());
-    EXPECT_EQ(asked->nameFilter, FileTypeGroup1::Text().NameFilter());
+    EXPECT_EQ(asked->nameFilter, FileTypeGroup1::Text().nameFilter());
     EXPECT_TRUE(asked->nameFilter.contains("*.txt"));
     EXPECT_EQ(asked->defaultSuffix, "txt");
     EXPECT_TRUE(w.seams.messageBoxes.isEmpty()); // cancelled: nothing to report

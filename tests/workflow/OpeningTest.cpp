@@ -17,8 +17,8 @@ const QString kSystemPrompt = QStringLiteral(
 QStringList popupRows(const DesktopPopupMenu &popup)
 {
     QStringList rows;
-    for (int row = 0; row < popup.RowCount(); ++row)
-        rows << popup.RowTextAt(row);
+    for (int row = 0; row < popup.rowCount(); ++row)
+        rows << popup.rowTextAt(row);
     return rows;
 }
 
@@ -95,7 +95,7 @@ TEST_F(FailedOpeningTest, ShowsTheReasonAndSkipsTheRemainingSteps)
     open();
 
     EXPECT_EQ(boxTexts(), QStringList{"Unable to initialize the lyric lab: The window has no client."});
-    EXPECT_EQ(window.popGenre()->RowCount(), 80) << "the steps before the failure stay done";
+    EXPECT_EQ(window.popGenre()->rowCount(), 80) << "the steps before the failure stay done";
     EXPECT_EQ(window.lstSections()->HeaderAt(0), QStringLiteral("Section"));
     EXPECT_EQ(status(), QStringLiteral("Preparing workspace...")) << "the status step was skipped";
 }

@@ -212,7 +212,7 @@ TEST_F(ReplyTest, AReplyThatCannotBeHandledStillEndsTheRequest)
 {
     window.setMActiveRequest(QStringLiteral("lines"));
     window.setMIsBusy(true);
-    const auto history = platform::JSONItem::Parse(QStringLiteral(R"([{"role":"assistant","content":42}])"));
+    const auto history = platform::JSONItem::parse(QStringLiteral(R"([{"role":"assistant","content":42}])"));
 
     emit window.Groq()->ResponseReceived(QStringLiteral("chat.completion"), history);
 
@@ -229,7 +229,7 @@ TEST_F(ReplyTest, AReplyThatCannotBeHandledStillEndsTheRequest)
 // ignores a reply it did not ask for.
 TEST_F(ReplyTest, AReplyOfAnotherKindEndsAPendingRequestOnly)
 {
-    const auto models = platform::JSONItem::Parse(QStringLiteral("[]"));
+    const auto models = platform::JSONItem::parse(QStringLiteral("[]"));
     workflow::SetBusyState(window, false, QStringLiteral("Idle."));
     emit window.Groq()->ResponseReceived(QStringLiteral("available.models"), models);
     EXPECT_EQ(status(), QStringLiteral("Idle."));

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using workflow::ParseSongMap;
+using workflow::parseSongMap;
 using workflow::ParseSuggestions;
 using workflow::SectionRow;
 
@@ -26,7 +26,7 @@ class SongMapParsing : public testing::TestWithParam<SongMapCase> {};
 
 TEST_P(SongMapParsing, GivesTheExpectedRows)
 {
-    EXPECT_EQ(ParseSongMap(GetParam().reply), GetParam().rows);
+    EXPECT_EQ(parseSongMap(GetParam().reply), GetParam().rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -90,8 +90,8 @@ TEST_P(OutlineRequestTest, SendsThePrimerAndTheOutlineInstructions)
     EXPECT_EQ(sentUserMessage(), c.primer + QLatin1Char('\n') + kOutlineInstructions);
     const platform::JSONItem messages = sentMessages();
     ASSERT_EQ(messages.Count(), 2);
-    EXPECT_EQ(messages.ChildAt(0).Value("role").StringValue(), QStringLiteral("system"));
-    EXPECT_EQ(messages.ChildAt(0).Value("content").StringValue(), window.mSystemPrompt());
+    EXPECT_EQ(messages.ChildAt(0).Value("role").stringValue(), QStringLiteral("system"));
+    EXPECT_EQ(messages.ChildAt(0).Value("content").stringValue(), window.mSystemPrompt());
     EXPECT_EQ(status(), QStringLiteral("Building a custom song map..."));
     EXPECT_TRUE(window.mIsBusy());
     EXPECT_EQ(window.mActiveRequest(), QStringLiteral("outline"));

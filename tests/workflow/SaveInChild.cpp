@@ -95,9 +95,9 @@ ChildSave saveInChild(LyricWorkspace &w, const std::optional<Writer> &writer, co
     // fork() copies this thread alone: a lock that another thread holds at
     // that moment (the allocator's, say) stays locked in the child for good.
     // The dictionary's loader is the thread of ours that may be at work.
-    platform::SpellChecker &checker = platform::SpellChecker::Shared();
-    if (checker.IsLoading())
-        checker.IsAvailable();
+    platform::SpellChecker &checker = platform::SpellChecker::shared();
+    if (checker.isLoading())
+        checker.isAvailable();
 
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0)

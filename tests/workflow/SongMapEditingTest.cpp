@@ -175,7 +175,7 @@ TEST(ClearSections, EmptiesTheMapAndForgetsTheTargetedSectionOnly)
 
     EXPECT_TRUE(w.sectionRows().isEmpty());
     EXPECT_EQ(w.window.mTargetSectionName(), QString());
-    EXPECT_EQ(w.suggestions().RowCount(), 1);
+    EXPECT_EQ(w.suggestions().rowCount(), 1);
     EXPECT_EQ(w.window.lblSuggestionsHeading()->Text(), "Lines for Chorus");
     EXPECT_EQ(w.lyrics().Text(), "kept");
     expectButtonsFollowSelection(w);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using workflow::LyricsLineAt;
+using workflow::lyricsLineAt;
 using workflow::NormalizeWordCandidate;
 
 struct CandidateCase {
@@ -46,7 +46,7 @@ class LyricsLineAtTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(LyricsLineAtTest, FindsTheLineHoldingTheStart)
 {
-    EXPECT_EQ(LyricsLineAt(GetParam().lyrics, GetParam().start), GetParam().line);
+    EXPECT_EQ(lyricsLineAt(GetParam().lyrics, GetParam().start), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(

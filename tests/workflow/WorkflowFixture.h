@@ -65,18 +65,18 @@ protected:
     static HttpsTestServer::Reply chatReply(const QString &content)
     {
         platform::JSONItem message;
-        message.SetValue(QStringLiteral("role"), QStringLiteral("assistant"));
-        message.SetValue(QStringLiteral("content"), content);
+        message.setValue(QStringLiteral("role"), QStringLiteral("assistant"));
+        message.setValue(QStringLiteral("content"), content);
         platform::JSONItem choice;
-        choice.SetValue(QStringLiteral("index"), 0);
-        choice.SetValue(QStringLiteral("message"), message);
-        choice.SetValue(QStringLiteral("finish_reason"), QStringLiteral("stop"));
+        choice.setValue(QStringLiteral("index"), 0);
+        choice.setValue(QStringLiteral("message"), message);
+        choice.setValue(QStringLiteral("finish_reason"), QStringLiteral("stop"));
         platform::JSONItem choices;
-        choices.Add(choice);
+        choices.add(choice);
         platform::JSONItem reply;
-        reply.SetValue(QStringLiteral("id"), QStringLiteral("chatcmpl-test"));
-        reply.SetValue(QStringLiteral("object"), QStringLiteral("chat.completion"));
-        reply.SetValue(QStringLiteral("choices"), choices);
+        reply.setValue(QStringLiteral("id"), QStringLiteral("chatcmpl-test"));
+        reply.setValue(QStringLiteral("object"), QStringLiteral("chat.completion"));
+        reply.setValue(QStringLiteral("choices"), choices);
         return HttpsTestServer::Reply::json(200, reply.ToString().toUtf8());
     }
 
@@ -89,13 +89,13 @@ protected:
     platform::JSONItem sentMessages(std::size_t index = 0) const
     {
         const auto body = QString::fromUtf8(server.requests().at(index).body);
-        return platform::JSONItem::Parse(body).Value(QStringLiteral("messages"));
+        return platform::JSONItem::parse(body).Value(QStringLiteral("messages"));
     }
 
     QString sentUserMessage(std::size_t index = 0) const
     {
         const platform::JSONItem messages = sentMessages(index);
-        return messages.ChildAt(messages.Count() - 1).Value(QStringLiteral("content")).StringValue();
+        return messages.ChildAt(messages.Count() - 1).Value(QStringLiteral("content")).stringValue();
     }
 
     static QStringList rowsOf(const platform::DesktopListBox &list)

@@ -21,8 +21,8 @@ namespace {
 JSONItem emptiedItem()
 {
     JSONItem item;
-    item.Add(1);
-    item.RemoveAll();
+    item.add(1);
+    item.removeAll();
     return item;
 }
 
@@ -37,10 +37,10 @@ TEST(JSONItemTest, BothEmptyFormsCountNothingAndBecomeAnArray)
         SCOPED_TRACE(empty.ToString().toStdString());
         EXPECT_EQ(empty.Count(), 0);
         JSONItem added = empty;
-        added.Add(QStringLiteral("a"));
+        added.add(QStringLiteral("a"));
         JSONItem inserted = empty;
-        inserted.Insert(0, QStringLiteral("b"));
-        inserted.Insert(0, QStringLiteral("a"));
+        inserted.insert(0, QStringLiteral("b"));
+        inserted.insert(0, QStringLiteral("a"));
         EXPECT_EQ(added.ToString(), QStringLiteral(R"(["a"])"));
         EXPECT_EQ(inserted.ToString(), QStringLiteral(R"(["a","b"])"));
     }
@@ -49,26 +49,26 @@ TEST(JSONItemTest, BothEmptyFormsCountNothingAndBecomeAnArray)
 TEST(JSONItemTest, CompactTextKeepsMemberOrderAndWritesDecimals)
 {
     JSONItem list;
-    list.Add(0.1 + 0.2);
-    list.Add(true);
-    list.Add(nullptr);
+    list.add(0.1 + 0.2);
+    list.add(true);
+    list.add(nullptr);
     JSONItem item;
-    item.SetValue(QStringLiteral("zeta"), 1);
-    item.SetValue(QStringLiteral("alpha"), 1.0);
-    item.SetValue(QStringLiteral("text"), QStringLiteral("say \"hé\"\n/"));
-    item.SetValue(QStringLiteral("list"), list);
+    item.setValue(QStringLiteral("zeta"), 1);
+    item.setValue(QStringLiteral("alpha"), 1.0);
+    item.setValue(QStringLiteral("text"), QStringLiteral("say \"hé\"\n/"));
+    item.setValue(QStringLiteral("list"), list);
 
     const QString text = QStringLiteral(R"({"zeta":1,"alpha":1.0,"text":"say \"hé\"\n/","list":[0.3,true,null]})");
     EXPECT_EQ(item.ToString(), text);
-    EXPECT_EQ(JSONItem::Parse(text).ToString(), text);
+    EXPECT_EQ(JSONItem::parse(text).ToString(), text);
 }
 
 TEST(JSONItemTest, ParseIgnoresSurroundingWhitespaceAndReadsEmptyTextAsAnEmptyObject)
 {
-    EXPECT_EQ(JSONItem::Parse(QStringLiteral(" \n\t[1, 2]\r\n ")).ToString(), QStringLiteral("[1,2]"));
+    EXPECT_EQ(JSONItem::parse(QStringLiteral(" \n\t[1, 2]\r\n ")).ToString(), QStringLiteral("[1,2]"));
     for (const QString &empty : {QString(), QStringLiteral(" \r\n\t ")}) {
-        const JSONItem item = JSONItem::Parse(empty);
-        EXPECT_TRUE(item.IsObject());
+        const JSONItem item = JSONItem::parse(empty);
+        EXPECT_TRUE(item.isObject());
         EXPECT_EQ(item.Count(), 0);
     }
 }
@@ -97,16 +97,16 @@ Raises outcome(const std::function<void()> &call)
 
 TEST(JSONItemTest, WrongShapesRaiseTheJsonErrorAndMissingEntriesTheirOwn)
 {
-    const JSONItem array = JSONItem::Parse(QStringLiteral("[1]"));
-    const JSONItem object = JSONItem::Parse(QStringLiteral(R"({"a":1})"));
+    const JSONItem array = JSONItem::parse(QStringLiteral("[1]"));
+    const JSONItem object = JSONItem::parse(QStringLiteral(R"({"a":1})"));
     const std::vector<ShapeCase> cases{
-        {"not JSON", [] { JSONItem::Parse(QStringLiteral("<html>")); }, Raises::JSONError},
-        {"cut-off JSON", [] { JSONItem::Parse(QStringLiteral(R"({"a":)")); }, Raises::JSONError},
-        {"NUL after JSON", [] { JSONItem::Parse(QStringLiteral(R"({"a":1})") + QChar(0) + u'x'); }, Raises::JSONError},
+        {"not JSON", [] { JSONItem::parse(QStringLiteral("<html>")); }, Raises::JSONError},
+        {"cut-off JSON", [] { JSONItem::parse(QStringLiteral(R"({"a":)")); }, Raises::JSONError},
+        {"NUL after JSON", [] { JSONItem::parse(QStringLiteral(R"({"a":1})") + QChar(0) + u'x'); }, Raises::JSONError},
         {"member of an array", [&] { array.Value(QStringLiteral("a")); }, Raises::JSONError},
         {"lookup in an array", [&] { array.Lookup(QStringLiteral("a"), 0); }, Raises::JSONError},
         {"element of an object with members", [&] { object.ChildAt(0); }, Raises::JSONError},
-        {"add to an object with members", [&] { JSONItem(object).Add(2); }, Raises::JSONError},
+        {"add to an object with members", [&] { JSONItem(object).add(2); }, Raises::JSONError},
         {"missing member", [&] { object.Value(QStringLiteral("b")); }, Raises::KeyNotFound},
         {"member of an empty item", [] { emptiedItem().Value(QStringLiteral("a")); }, Raises::KeyNotFound},
         {"element past the end", [&] { array.ChildAt(1); }, Raises::OutOfBounds},
@@ -151,7 +151,7 @@ TEST(JSONItemTest, ANameGivenTwiceKeepsItsFirstPlaceAndTakesItsLastValue)
     };
     for (const RepeatCase &repeat : cases) {
         SCOPED_TRACE(repeat.name);
-        const JSONItem item = JSONItem::Parse(repeat.text);
+        const JSONItem item = JSONItem::parse(repeat.text);
         EXPECT_EQ(item.ToString(), repeat.read);
     }
 }
@@ -185,18 +185,18 @@ TEST(JSONItemTest, NestingBeyondTheLimitIsRefusedWithoutExhaustingTheStack)
     for (const DepthCase &depth : cases) {
         SCOPED_TRACE(depth.name);
         if (depth.accepted)
-            EXPECT_EQ(JSONItem::Parse(depth.text).ToString(), depth.text);
+            EXPECT_EQ(JSONItem::parse(depth.text).ToString(), depth.text);
         else
-            EXPECT_THROW(JSONItem::Parse(depth.text), platform::JSONException);
+            EXPECT_THROW(JSONItem::parse(depth.text), platform::JSONException);
     }
 }
 
 TEST(JSONItemTest, LookupGivesTheMemberOrTheDefault)
 {
-    const JSONItem object = JSONItem::Parse(QStringLiteral(R"({"role":"assistant","content":null})"));
-    EXPECT_EQ(object.Lookup(QStringLiteral("role"), QString()).StringValue(), QStringLiteral("assistant"));
-    EXPECT_EQ(object.Lookup(QStringLiteral("name"), QStringLiteral("none")).StringValue(), QStringLiteral("none"));
-    EXPECT_EQ(object.Lookup(QStringLiteral("content"), QStringLiteral("none")).StringValue(), QString());
+    const JSONItem object = JSONItem::parse(QStringLiteral(R"({"role":"assistant","content":null})"));
+    EXPECT_EQ(object.Lookup(QStringLiteral("role"), QString()).stringValue(), QStringLiteral("assistant"));
+    EXPECT_EQ(object.Lookup(QStringLiteral("name"), QStringLiteral("none")).stringValue(), QStringLiteral("none"));
+    EXPECT_EQ(object.Lookup(QStringLiteral("content"), QStringLiteral("none")).stringValue(), QString());
 }
 
 // A text of about `length` characters: `open`, the items `item` gives for
@@ -242,7 +242,7 @@ std::optional<std::chrono::nanoseconds> fastestParse(const QString &text, int ru
 {
     std::optional<std::chrono::nanoseconds> fastest;
     for (int run = 0; run < runs; ++run) {
-        const auto time = processorTimeInChild([&] { JSONItem::Parse(text); }, patience);
+        const auto time = processorTimeInChild([&] { JSONItem::parse(text); }, patience);
         if (!time)
             return std::nullopt;
         fastest = std::min(fastest.value_or(*time), *time);

@@ -302,8 +302,8 @@ TEST_F(SpellingAreaTest, AnAcceptedWordLosesItsUnderlineInEveryArea)
         EXPECT_EQ(flaggedWords(area), QStringList());
         EXPECT_EQ(flaggedWords(other), QStringList());
 
-        SpellChecker nextRun({SpellChecker::Shared().Language()});
-        EXPECT_EQ(nextRun.IsCorrect(word), c.keptForLaterRuns);
+        SpellChecker nextRun({SpellChecker::shared().language()});
+        EXPECT_EQ(nextRun.isCorrect(word), c.keptForLaterRuns);
     }
 }
 
@@ -355,22 +355,22 @@ TEST_F(SpellingAreaTest, SwitchedOffItUnderlinesNothing)
 TEST(SpellChecker, TakesTheFirstLanguageThatHasADictionary)
 {
     SpellChecker fallingBack({QStringLiteral("xx_XX"), QStringLiteral("en_US")});
-    EXPECT_TRUE(fallingBack.IsAvailable());
-    EXPECT_EQ(fallingBack.Language(), "en_US");
-    EXPECT_FALSE(fallingBack.IsCorrect(QStringLiteral("teh")));
-    EXPECT_EQ(fallingBack.Suggestions(QStringLiteral("teh")).value(0), "the");
+    EXPECT_TRUE(fallingBack.isAvailable());
+    EXPECT_EQ(fallingBack.language(), "en_US");
+    EXPECT_FALSE(fallingBack.isCorrect(QStringLiteral("teh")));
+    EXPECT_EQ(fallingBack.suggestions(QStringLiteral("teh")).value(0), "the");
 }
 
 TEST(SpellChecker, AWordAddedToTheDictionaryPassesWithItsCapitalisedFormsWhileOtherVerdictsStand)
 {
     SpellChecker checker({QStringLiteral("en_US")});
     for (const char *form : {"quellor", "Quellor", "QUELLOR", "trimble"})
-        ASSERT_FALSE(checker.IsCorrect(QString::fromUtf8(form))) << form;
+        ASSERT_FALSE(checker.isCorrect(QString::fromUtf8(form))) << form;
 
-    checker.AddToDictionary(QStringLiteral("quellor"));
+    checker.addToDictionary(QStringLiteral("quellor"));
     for (const char *form : {"quellor", "Quellor", "QUELLOR"})
-        EXPECT_TRUE(checker.IsCorrect(QString::fromUtf8(form))) << form;
-    EXPECT_FALSE(checker.IsCorrect(QStringLiteral("trimble")));
+        EXPECT_TRUE(checker.isCorrect(QString::fromUtf8(form))) << form;
+    EXPECT_FALSE(checker.isCorrect(QStringLiteral("trimble")));
 }
 
 TEST(SpellChecker, WithoutADictionaryTheEditStaysAsItWas)
@@ -379,12 +379,12 @@ TEST(SpellChecker, WithoutADictionaryTheEditStaysAsItWas)
     QPlainTextEdit edit;
     platform::SpellCheckUnderliner underliner(edit, none);
     edit.setPlainText(QStringLiteral("teh lyrcis"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return none.IsLoaded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return none.isLoaded(); }));
     letCheckingRun();
 
-    EXPECT_FALSE(none.IsAvailable());
+    EXPECT_FALSE(none.isAvailable());
     EXPECT_EQ(flaggedWords(edit), QStringList());
-    EXPECT_TRUE(none.Suggestions(QStringLiteral("teh")).isEmpty());
+    EXPECT_TRUE(none.suggestions(QStringLiteral("teh")).isEmpty());
 }
 
 // A busy loop has a timer due on every turn; an idle one has only what is
@@ -423,10 +423,10 @@ TEST(DictionaryLoading, StartsOnceTheEditIsShownOrHasWordsNotBefore)
         HeldLoading held;
         held.edit.setPlainText(QStringLiteral("  \n-- 42 --\n[Verse 1]"));
         letCheckingRun();
-        EXPECT_FALSE(held.checker.IsLoading() || held.checker.IsLoaded()) << "hidden, without words";
+        EXPECT_FALSE(held.checker.isLoading() || held.checker.isLoaded()) << "hidden, without words";
 
         way.start(held.edit);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return held.piped.IsLoaderWaiting(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return held.piped.isLoaderWaiting(); }));
     }
 }
 
@@ -436,18 +436,18 @@ TEST(DictionaryLoading, WordsTypedMeanwhileWaitForTheWholeDictionaryAndNoKeyWait
     held.edit.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&held.edit));
     held.edit.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.piped.IsLoaderWaiting(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.piped.isLoaderWaiting(); }));
 
     // The first half of the words holds "lyrics" and "in", the second "the" and "rain".
     QTest::keyClicks(&held.edit, QStringLiteral("teh lyrics in the rain "));
     letCheckingRun();
-    EXPECT_FALSE(held.checker.IsLoaded()) << "a key waited for the dictionary";
+    EXPECT_FALSE(held.checker.isLoaded()) << "a key waited for the dictionary";
     EXPECT_EQ(flaggedWords(held.edit), QStringList()) << "nothing is checked against half a dictionary";
-    EXPECT_FALSE(held.underliner.FlaggedWordAt(1)) << "nor for a right-click";
+    EXPECT_FALSE(held.underliner.flaggedWordAt(1)) << "nor for a right-click";
     EXPECT_TRUE(aTurnFindsNothingToDo()) << "the checking rests until the dictionary is there";
 
     held.piped.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.checker.IsLoaded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.checker.isLoaded(); }));
     letCheckingRun();
     EXPECT_EQ(flaggedWords(held.edit), QStringList{"teh"});
 }
