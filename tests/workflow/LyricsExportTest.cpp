@@ -282,13 +282,16 @@ QString readOnlySongOfTheWriter(const QDir &folder)
 INSTANTIATE_TEST_SUITE_P(
     Places, SaveFailureTest,
     testing::Values(
+        // A file the writer may write there is written in place (the rows
+        // below); a new one cannot be made.
         FailureCase{.what = "folder without write permission",
                     .target =
                         [](const QDir &folder) {
                             takeNoNewFile(folder);
-                            return songIn(folder);
+                            return folder.filePath("new song.txt");
                         },
-                    .writer = kUnprivileged},
+                    .writer = kUnprivileged,
+                    .reason = QString::fromLocal8Bit(std::strerror(EACCES))},
         // Written in place, as no new file can be made: a failure puts the
         // old text back.
         FailureCase{.what = "writable file in a folder that takes no new file on a full disk",
