@@ -1103,9 +1103,10 @@ TEST(SaveLyrics, WritingInPlaceOverALargeFileCostsWhatTheLyricsCost)
     EXPECT_EQ(disk.bytesRead, kLyricsLength);
     // The window hands the lyrics over as text, two bytes a character,
     // through one copy; the save holds them as UTF-8 and the old bytes they
-    // overwrite: some six times their length (reading the old file whole
-    // took a thousand times).
-    EXPECT_LT((peak - residentBefore) * 1024, 16 * kLyricsLength) << "KiB before: " << residentBefore;
+    // overwrite: some five times their length, nine where AddressSanitizer
+    // keeps what is freed (reading the old file whole took a thousand times).
+    const qint64 bound = (kResidentMemoryShowsWhatIsKept ? 16 : 32) * kLyricsLength;
+    EXPECT_LT((peak - residentBefore) * 1024, bound) << "KiB before: " << residentBefore;
     ASSERT_EQ(statusOf(folder.filePath("b.txt")).st_size, kLyricsLength);
     EXPECT_EQ(fileBytes(folder.filePath("b.txt")), lyrics.toUtf8());
 }
