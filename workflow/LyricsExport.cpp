@@ -16,7 +16,25 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <new>
+
 namespace workflow {
+
+namespace {
+
+// Memory running out before anything is written fails the save as any
+// other reason does; the saver itself reports it where it runs out later.
+void saveText(const QString &path, const QString &text, platform::DiskWrites &disk)
+{
+    try {
+        platform::saveFileSafely(path, text.toUtf8(), disk);
+    } catch (const std::bad_alloc &) {
+        throw platform::RuntimeException(QStringLiteral("There was not enough memory for the save. Nothing was "
+                                                        "saved, and any file at that place was left as it was."));
+    }
+}
+
+} // namespace
 
 LyricsExport::LyricsExport(winMain &window, platform::DiskWrites &disk, QObject *parent)
     : QObject(parent), m_window(window), m_disk(disk)
@@ -63,7 +81,7 @@ void LyricsExport::saveLyricsToFile()
         return;
 
     try {
-        platform::saveFileSafely(*path, text.toUtf8(), m_disk);
+        saveText(*path, text, m_disk);
         platform::MessageBox::show(QStringLiteral("Lyrics file saved: ")
                                    + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()));
     } catch (const platform::RuntimeException &error) {

@@ -24,7 +24,8 @@ public:
     void CopyLyricsToClipboard();
     // Asks for a plain-text file and writes the lyrics to it exactly as they
     // stand, in UTF-8. A file at that place is replaced only once the new
-    // text is written in full; any failure is reported and keeps it as it was.
+    // text is written in full, or written in place with its old text put
+    // back on a failure; any failure is reported with what the file holds.
     void saveLyricsToFile();
 
 private:

@@ -12,6 +12,7 @@ namespace platform {
 class Descriptor {
 public:
     explicit Descriptor(int descriptor = -1) : m_descriptor(descriptor) {}
+    Descriptor(Descriptor &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
     ~Descriptor()
     {
         if (m_descriptor >= 0)
@@ -19,6 +20,11 @@ public:
     }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        std::swap(m_descriptor, other.m_descriptor);
+        return *this;
+    }
 
     int get() const { return m_descriptor; }
     // Takes charge of a descriptor while holding none.

@@ -11,6 +11,11 @@ ssize_t DiskWrites::write(int descriptor, const void *bytes, size_t count)
     return ::write(descriptor, bytes, count);
 }
 
+ssize_t DiskWrites::pread(int descriptor, void *bytes, size_t count, off_t offset)
+{
+    return ::pread(descriptor, bytes, count, offset);
+}
+
 int DiskWrites::sync(int descriptor)
 {
     return ::fsync(descriptor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cerrno>
+#include <new>
 #include <sys/types.h>
 
 namespace platform {
@@ -13,12 +15,31 @@ public:
 
     // write(2).
     virtual ssize_t write(int descriptor, const void *bytes, size_t count);
+    // pread(2), of the file written in place.
+    virtual ssize_t pread(int descriptor, void *bytes, size_t count, off_t offset);
     // fsync(2), of a file or of a folder: its data and what the system keeps
     // on it (mode, owner, attributes, names).
     virtual int sync(int descriptor);
+    // Called once the path is walked to the file's folder, before the save
+    // opens anything there: what a test does here, another program could do
+    // in the middle of a save.
+    virtual void pathWalked() {}
 
     // Writes every byte through write(), as platform::writeAll does.
     int writeAll(int descriptor, const char *bytes, size_t count);
 };
+
+// The error number a step gives, or ENOMEM where memory runs out in it: once
+// a file is touched, that fails the step as a disk would, and the save says
+// what it left in the file.
+template <typename Step>
+int failureOf(Step step)
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc &) {
+        return ENOMEM;
+    }
+}
 
 } // namespace platform

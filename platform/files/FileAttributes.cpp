@@ -3,7 +3,8 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/SystemError.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QByteArrayList>
 
 #include <cerrno>
 #include <optional>
@@ -44,9 +45,29 @@ std::optional<QByteArray> readSized(Read read)
     }
 }
 
-std::optional<QByteArray> attribute(const QByteArray &path, const char *name)
+// The old file is open to read, or, where the writer may not read it, only
+// to find it (O_PATH). Such a descriptor takes no attribute call, but its
+// entry in /proc leads to the same file.
+QByteArray entryInProc(int file)
 {
-    return readSized([&](char *value, size_t size) { return ::getxattr(path.constData(), name, value, size); });
+    return "/proc/self/fd/" + QByteArray::number(file);
+}
+
+ssize_t readAttribute(int file, const char *name, char *value, size_t size)
+{
+    const ssize_t length = ::fgetxattr(file, name, value, size);
+    return length < 0 && errno == EBADF ? ::getxattr(entryInProc(file).constData(), name, value, size) : length;
+}
+
+ssize_t listAttributes(int file, char *list, size_t size)
+{
+    const ssize_t length = ::flistxattr(file, list, size);
+    return length < 0 && errno == EBADF ? ::listxattr(entryInProc(file).constData(), list, size) : length;
+}
+
+std::optional<QByteArray> attribute(int file, const char *name)
+{
+    return readSized([&](char *value, size_t size) { return readAttribute(file, name, value, size); });
 }
 
 bool isMissingAttribute(int error)
@@ -58,19 +79,19 @@ bool isMissingAttribute(int error)
 // file's group at the file, in the system's own form.
 constexpr char kAccessList[] = "system.posix_acl_access";
 
-void keepAccessList(const QByteArray &path, int descriptor)
+void keepAccessList(int oldFile, int descriptor)
 {
-    const std::optional<QByteArray> list = attribute(path, kAccessList);
+    const std::optional<QByteArray> list = attribute(oldFile, kAccessList);
     if (!list && isMissingAttribute(errno))
         return;
     if (!list || ::fsetxattr(descriptor, kAccessList, list->constData(), list->size(), 0) != 0)
         throw RuntimeException(kAccessListNotKept);
 }
 
-void keepUserAttributes(const QByteArray &path, int descriptor)
+void keepUserAttributes(int oldFile, int descriptor)
 {
     const std::optional<QByteArray> names =
-        readSized([&](char *list, size_t size) { return ::listxattr(path.constData(), list, size); });
+        readSized([&](char *list, size_t size) { return listAttributes(oldFile, list, size); });
     if (!names && errno == ENOTSUP)
         return;
     if (!names)
@@ -78,7 +99,7 @@ void keepUserAttributes(const QByteArray &path, int descriptor)
     for (const QByteArray &name : names->split('\0')) {
         if (!name.startsWith("user."))
             continue;
-        const std::optional<QByteArray> value = attribute(path, name.constData());
+        const std::optional<QByteArray> value = attribute(oldFile, name.constData());
         if (!value && errno == ENODATA)
             continue; // removed since the list was read
         if (!value || ::fsetxattr(descriptor, name.constData(), value->constData(), value->size(), 0) != 0)
@@ -88,21 +109,19 @@ void keepUserAttributes(const QByteArray &path, int descriptor)
 
 } // namespace
 
-Ownership keepOwnership(int descriptor, const struct stat &old)
+bool keepOwnership(int descriptor, const struct stat &old)
 {
     struct stat made {};
     requireSystemSuccess(::fstat(descriptor, &made) == 0);
     if ((made.st_uid == old.st_uid && made.st_gid == old.st_gid)
         || ::fchown(descriptor, old.st_uid, old.st_gid) == 0)
-        return Ownership::Kept;
+        return true;
     if (made.st_uid != old.st_uid)
-        return Ownership::OwnerNotKept;
+        return false;
     // Where the group bits are clear nobody loses access by a change of
     // group. On a file with an access list they are the list's mask, which
     // bounds every group and user it names beyond the owner.
-    return ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0 || !(old.st_mode & S_IRWXG)
-        ? Ownership::Kept
-        : Ownership::GroupNotKept;
+    return ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) == 0 || !(old.st_mode & S_IRWXG);
 }
 
 bool keepMode(int descriptor, const struct stat &old)
@@ -117,16 +136,15 @@ bool keepMode(int descriptor, const struct stat &old)
     return modeOf() == wanted || (::fchmod(descriptor, wanted) == 0 && modeOf() == wanted);
 }
 
-bool hasAccessList(const QString &path)
+bool hasAccessList(int oldFile)
 {
-    return ::getxattr(QFile::encodeName(path).constData(), kAccessList, nullptr, 0) >= 0;
+    return readAttribute(oldFile, kAccessList, nullptr, 0) >= 0;
 }
 
-void keepExtendedAttributes(const QString &oldPath, int descriptor)
+void keepExtendedAttributes(int oldFile, int descriptor)
 {
-    const QByteArray path = QFile::encodeName(oldPath);
-    keepAccessList(path, descriptor);
-    keepUserAttributes(path, descriptor);
+    keepAccessList(oldFile, descriptor);
+    keepUserAttributes(oldFile, descriptor);
 }
 
 } // namespace platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <sys/stat.h>
 
 namespace platform {
@@ -11,26 +9,18 @@ namespace platform {
 // on the old file is lost. Each raises RuntimeException with a reason for the
 // writer when the new file cannot take it over.
 
-enum class Ownership {
-    // The old file's owner and group, or a group given up that granted
-    // nothing.
-    Kept,
-    // The writer may not hand the file over to the old file's owner.
-    OwnerNotKept,
-    // The old file's group grants access and cannot be kept.
-    GroupNotKept,
-};
-
 // The old file's owner and group, where the writer may hand the file over
 // (as root); for the writer's own file, its group. A group the writer is not
 // in is given up only where it grants no access to the old file: the new
-// file then takes the writer's group.
-Ownership keepOwnership(int descriptor, const struct stat &old);
+// file then takes the writer's group. Gives false where the owner, or a
+// group that grants access, cannot be kept.
+bool keepOwnership(int descriptor, const struct stat &old);
 
 // The old file's access list and user attributes (a comment, the address a
-// download came from). Given while the new file's mode still lets its owner
-// write them.
-void keepExtendedAttributes(const QString &oldPath, int descriptor);
+// download came from), read from the old file open to read, or only to find
+// it where the writer may not read it. Given while the new file's mode still
+// lets its owner write them.
+void keepExtendedAttributes(int oldFile, int descriptor);
 
 // The old file's mode, set last: a change of owner or group clears the
 // set-user and set-group bits, and a mode without write for the owner would
@@ -38,7 +28,8 @@ void keepExtendedAttributes(const QString &oldPath, int descriptor);
 // mode or ignores it.
 bool keepMode(int descriptor, const struct stat &old);
 
-// Whether the file has an access list of its own.
-bool hasAccessList(const QString &path);
+// Whether the old file, open as for keepExtendedAttributes(), has an access
+// list of its own.
+bool hasAccessList(int oldFile);
 
 } // namespace platform

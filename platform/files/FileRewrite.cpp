@@ -4,11 +4,14 @@
 #include "platform/base/SystemError.h"
 #include "platform/files/Descriptor.h"
 #include "platform/files/DiskWrites.h"
+#include "platform/files/SaveTarget.h"
 
-#include <QFile>
+#include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -24,10 +27,12 @@ QString leftUnchanged(int error)
     return QStringLiteral("%1. The existing file was left unchanged.").arg(systemReason(error));
 }
 
+// Says what was done, not that the file is as it was: another program may
+// have written to it meanwhile.
 QString writtenBack(int error)
 {
-    return QStringLiteral("The lyrics could not be written into the file (%1). Its old text was written back, "
-                          "so the file is as it was.")
+    return QStringLiteral("The lyrics could not be written into the file (%1). Its text from before the save was "
+                          "written back.")
         .arg(systemReason(error));
 }
 
@@ -38,62 +43,95 @@ QString notPutBack(int error, int restoreError)
         .arg(systemReason(error), systemReason(restoreError));
 }
 
-// The whole text of the file, or the reason it could not be read.
-int readAll(int descriptor, QByteArray &text)
+QString cutNotSynced(int error)
 {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::pread(descriptor, buffer, sizeof buffer, text.size());
+    return QStringLiteral("The file holds the lyrics, but cutting off the rest of its old text could not be "
+                          "synced to the disk (%1): after a power cut that rest may be back after them.")
+        .arg(systemReason(error));
+}
+
+// Where the file system cannot reserve room, a full disk shows at a write.
+bool isReservationUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
+}
+
+// The file's first bytes, up to the length, or fewer where it ends sooner;
+// gives 0, or the reason they could not be read.
+int readStart(DiskWrites &disk, int descriptor, qint64 length, QByteArray &start)
+{
+    start.resize(length);
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t count = disk.pread(descriptor, start.data() + done, length - done, done);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return errno;
         if (count == 0)
-            return 0;
-        text.append(buffer, count);
+            break;
+        done += count;
     }
+    start.truncate(done);
+    return 0;
 }
 
-// Makes the file hold exactly the text and syncs it; gives 0, or the
-// reason it could not.
-int writeWhole(DiskWrites &disk, int descriptor, const QByteArray &text)
+int syncOf(DiskWrites &disk, int descriptor)
+{
+    return failureOf([&] { return disk.sync(descriptor) == 0 ? 0 : errno; });
+}
+
+constexpr qint64 kLengthAsItIs = -1;
+
+// Writes the text from the file's start, cuts the file to the length unless
+// it is to stay as it is, and syncs it; gives 0, or the reason it could not.
+int writeFromStart(DiskWrites &disk, int descriptor, const QByteArray &text, qint64 length = kLengthAsItIs)
 {
     if (::lseek(descriptor, 0, SEEK_SET) != 0)
         return errno;
-    if (const int error = disk.writeAll(descriptor, text.constData(), text.size()))
+    if (const int error = failureOf([&] { return disk.writeAll(descriptor, text.constData(), text.size()); }))
         return error;
-    if (::ftruncate(descriptor, text.size()) != 0 || disk.sync(descriptor) != 0)
+    if (length != kLengthAsItIs && ::ftruncate(descriptor, length) != 0)
         return errno;
-    return 0;
+    return syncOf(disk, descriptor);
 }
 
 } // namespace
 
-void rewriteFile(DiskWrites &disk, const QString &path, const QByteArray &bytes)
+void rewriteFile(DiskWrites &disk, const SaveTarget &target, const QByteArray &bytes)
 {
-    // Never blocks: a pipe that took the file's place since it was looked
-    // at fails at the read instead.
-    Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor file = target.openExisting(O_RDWR);
     if (file.get() < 0)
         throw RuntimeException(errno == EACCES ? kUnreadable : leftUnchanged(errno));
-    QByteArray old;
-    if (const int error = readAll(file.get(), old))
+    struct stat opened {};
+    requireSystemSuccess(::fstat(file.get(), &opened) == 0);
+    const qint64 oldLength = opened.st_size;
+    QByteArray overwritten;
+    if (const int error = readStart(disk, file.get(), std::min<qint64>(oldLength, bytes.size()), overwritten))
         throw RuntimeException(leftUnchanged(error));
 
-    // A file system that cannot reserve room shows a full disk at a write.
-    const int reserveError = ::posix_fallocate(file.get(), 0, bytes.size());
-    if (reserveError != 0 && reserveError != EOPNOTSUPP && reserveError != EINVAL) {
-        // Nothing was written, but a reservation cut short may have made
-        // the file longer.
-        if (::ftruncate(file.get(), old.size()) != 0)
-            throw RuntimeException(notPutBack(reserveError, errno));
-        throw RuntimeException(leftUnchanged(reserveError));
+    // Room without a change of length: until the lyrics are written, a
+    // reader finds the old text, and nothing needs undoing where there is no
+    // room.
+    if (::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, bytes.size()) != 0) {
+        if (const int error = errno; !isReservationUnsupported(error))
+            throw RuntimeException(leftUnchanged(error));
     }
-    if (const int error = writeWhole(disk, file.get(), bytes)) {
-        if (const int restoreError = writeWhole(disk, file.get(), old))
+    const bool cutting = bytes.size() < oldLength;
+    int error = writeFromStart(disk, file.get(), bytes);
+    if (error == 0 && cutting && ::ftruncate(file.get(), bytes.size()) != 0)
+        error = errno;
+    if (error != 0) {
+        // Longer lyrics may have made the file longer; shorter ones left its
+        // length alone.
+        if (const int restoreError =
+                writeFromStart(disk, file.get(), overwritten, cutting ? kLengthAsItIs : oldLength))
             throw RuntimeException(notPutBack(error, restoreError));
         throw RuntimeException(writtenBack(error));
+    }
+    if (cutting) {
+        if (const int syncError = syncOf(disk, file.get()))
+            throw RuntimeException(cutNotSynced(syncError));
     }
     file.close();
 }

@@ -1,21 +1,21 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
-
-#include <sys/stat.h>
 
 namespace platform {
 
 class DiskWrites;
+class SaveTarget;
 
 // Writes the bytes into the existing regular file itself, for where no new
 // file could take its place as the same file to everyone who uses it. The
 // old text is never put at risk: room for the new text is reserved first,
-// the old bytes are kept, and should any step fail once the file is
-// touched, they are written back and synced. Returns once the new text is
-// synced. Raises RuntimeException with a reason for the writer that says
-// whether the old text is back.
-void rewriteFile(DiskWrites &disk, const QString &path, const QByteArray &bytes);
+// the old bytes that the new text overwrites are kept, the file is written
+// from its start and synced, and only then cut to the new length and synced
+// again. Should a step before the cut fail, the kept bytes are written back
+// and the old length restored: the rest of the file was never touched. Time
+// and memory follow the bytes written, not the file. Raises RuntimeException
+// with a reason for the writer that says what the file holds.
+void rewriteFile(DiskWrites &disk, const SaveTarget &target, const QByteArray &bytes);
 
 } // namespace platform

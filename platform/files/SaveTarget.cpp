@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,6 +19,9 @@ namespace {
 
 // As many links in a row as the system follows before it gives up.
 constexpr int kMostLinksFollowed = 40;
+
+const QString kTakenPlace =
+    QStringLiteral("Another file took this file's place during the save. Nothing was written.");
 
 QString othersLinkInSharedFolder(const QString &link)
 {
@@ -38,76 +41,111 @@ QString parentOf(const QString &folder)
     return folder.left(std::max<qsizetype>(slash, 1));
 }
 
+// A folder or other entry, held only to find it again (O_PATH): a
+// descriptor that reads or writes nothing, and that a folder the writer may
+// search but not read still gives.
+Descriptor openToFind(int folder, const char *name, int flags = 0)
+{
+    return Descriptor(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC | flags));
+}
+
 // The system's rule for links in a folder that everyone may write but only
 // owners may empty: there a link is followed only where it is the
 // follower's or the folder owner's.
-bool mayFollow(const QString &folder, const struct stat &link)
+bool mayFollow(int folder, const struct stat &link)
 {
     struct stat status {};
-    requireSystemSuccess(::stat(QFile::encodeName(folder).constData(), &status) == 0);
+    requireSystemSuccess(::fstat(folder, &status) == 0);
     const bool shared = (status.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
     return !shared || link.st_uid == ::geteuid() || link.st_uid == status.st_uid;
 }
 
-QString linkText(const QString &link)
+// The text of the link held open, read from the link itself.
+QString linkText(int link)
 {
     char text[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), text, sizeof text);
+    const ssize_t length = ::readlinkat(link, "", text, sizeof text);
     requireSystemSuccess(length >= 0);
     return QFile::decodeName(QByteArray(text, length));
 }
 
+bool isSameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 } // namespace
 
-PathInFolder::PathInFolder(const QString &path)
+void SaveTarget::enter(Descriptor folder, QString shownFolder)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    folder = slash < 0 ? QStringLiteral(".") : path.left(std::max<qsizetype>(slash, 1));
-    name = path.mid(slash + 1);
+    requireSystemSuccess(folder.get() >= 0);
+    m_folder = std::move(folder);
+    m_shownFolder = std::move(shownFolder);
 }
 
-QString PathInFolder::joined() const
+// The folder reached so far holds no link, so ".." is its parent, by name
+// as on the disk.
+SaveTarget::SaveTarget(const QString &path)
 {
-    return inFolder(folder, name);
-}
-
-// The path is walked name by name, as the system walks it: the folder
-// reached so far holds no link, so ".." is its parent by name.
-SaveTarget saveTargetOf(const QString &path)
-{
-    QString folder = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QDir::currentPath();
+    if (path.startsWith(QLatin1Char('/')))
+        enter(openToFind(AT_FDCWD, "/", O_DIRECTORY), QStringLiteral("/"));
+    else
+        enter(openToFind(AT_FDCWD, ".", O_DIRECTORY), QDir::currentPath());
     QStringList rest = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    bool linked = false;
     for (int followed = 0; !rest.isEmpty();) {
         const QString name = rest.takeFirst();
         if (name == QLatin1String("."))
             continue;
         if (name == QLatin1String("..")) {
-            folder = parentOf(folder);
+            enter(openToFind(m_folder.get(), "..", O_DIRECTORY), parentOf(m_shownFolder));
             continue;
         }
-        const QString entry = inFolder(folder, name);
+        const QByteArray encoded = QFile::encodeName(name);
+        Descriptor entry = openToFind(m_folder.get(), encoded.constData());
+        if (entry.get() < 0 && errno == ENOENT && rest.isEmpty()) {
+            m_name = encoded;
+            return;
+        }
+        requireSystemSuccess(entry.get() >= 0);
         struct stat status {};
-        const bool found = ::lstat(QFile::encodeName(entry).constData(), &status) == 0;
-        if (!found || !S_ISLNK(status.st_mode)) {
-            if (rest.isEmpty())
-                return {PathInFolder(folder, name), linked};
-            if (!found || !S_ISDIR(status.st_mode))
-                return {PathInFolder(inFolder(entry, rest.join(QLatin1Char('/')))), linked};
-            folder = entry;
+        requireSystemSuccess(::fstat(entry.get(), &status) == 0);
+        if (!S_ISLNK(status.st_mode)) {
+            if (rest.isEmpty()) {
+                m_name = encoded;
+                m_existing = status;
+                return;
+            }
+            if (!S_ISDIR(status.st_mode))
+                throw RuntimeException(systemReason(ENOTDIR));
+            enter(std::move(entry), inFolder(m_shownFolder, name));
             continue;
         }
         if (followed++ == kMostLinksFollowed)
             throw RuntimeException(systemReason(ELOOP));
-        if (!mayFollow(folder, status))
-            throw RuntimeException(othersLinkInSharedFolder(entry));
-        const QString text = linkText(entry);
-        linked = linked || rest.isEmpty();
+        if (!mayFollow(m_folder.get(), status))
+            throw RuntimeException(othersLinkInSharedFolder(inFolder(m_shownFolder, name)));
+        const QString text = linkText(entry.get());
         rest = text.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
         if (text.startsWith(QLatin1Char('/')))
-            folder = QStringLiteral("/");
+            enter(openToFind(AT_FDCWD, "/", O_DIRECTORY), QStringLiteral("/"));
     }
-    return {PathInFolder(folder), linked};
+    // The path ends at a folder.
+    throw RuntimeException(systemReason(EISDIR));
+}
+
+Descriptor SaveTarget::openExisting(int flags) const
+{
+    Descriptor file(::openat(m_folder.get(), m_name.constData(),
+                             flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0 && errno == ELOOP)
+        throw RuntimeException(kTakenPlace);
+    if (file.get() < 0)
+        return file;
+    struct stat opened {};
+    requireSystemSuccess(::fstat(file.get(), &opened) == 0);
+    if (!m_existing || !isSameFile(opened, *m_existing))
+        throw RuntimeException(kTakenPlace);
+    return file;
 }
 
 } // namespace platform

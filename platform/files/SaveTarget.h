@@ -1,36 +1,53 @@
 #pragma once
 
+#include "platform/files/Descriptor.h"
+
+#include <QByteArray>
 #include <QString>
 
-#include <utility>
+#include <optional>
+#include <sys/stat.h>
 
 namespace platform {
 
-// A path split at its last slash.
-struct PathInFolder {
-    explicit PathInFolder(const QString &path);
-    PathInFolder(QString folder, QString name) : folder(std::move(folder)), name(std::move(name)) {}
-    QString joined() const;
-
-    QString folder;
-    QString name;
-};
-
-struct SaveTarget {
-    PathInFolder place;
-    // Whether a link led there.
-    bool linked;
-};
-
-// The file that the path leads to, found or yet to be made, as the system
+// The file that a path leads to, found or yet to be made, as the system
 // reaches it: every link on the way followed, ".." taken from the folder a
-// link really is in. The new file replaces the target in its own folder, and
-// the links stay as they are. A folder that cannot be reached is left as
-// text, for the save to report. A link in a folder that everyone may write
-// but only owners may empty (such as /tmp) is followed only where it is the
+// link really is in. The path is walked once, a name at a time from the
+// folder reached so far, and the file is held as that folder, open, and its
+// bare name: whatever the path's names lead to later, the save works in the
+// folder it checked. The new file replaces the target in its own folder, and
+// the links stay as they are. A link in a folder that everyone may write but
+// only owners may empty (such as /tmp) is followed only where it is the
 // writer's or the folder owner's, as the system does where it protects links:
 // a stranger's link there may lead onto the writer's own file. Raises
-// RuntimeException with a reason for the writer where a link is not followed.
-SaveTarget saveTargetOf(const QString &path);
+// RuntimeException with a reason for the writer where the path leads to no
+// place for a file or a link is not followed.
+class SaveTarget {
+public:
+    explicit SaveTarget(const QString &path);
+
+    // The folder that holds the file, open only to find names in it.
+    int folder() const { return m_folder.get(); }
+    const QByteArray &name() const { return m_name; }
+    // The status of the file found, never of a link; nothing where no file
+    // of the name is there yet.
+    const std::optional<struct stat> &existing() const { return m_existing; }
+
+    // Opens the file found by its name in its folder, never through a link,
+    // with the access flags given; it never waits for a reader and never
+    // becomes the controlling terminal. Gives -1, with errno set, where it
+    // cannot. Raises RuntimeException where another file has taken the
+    // name since the walk.
+    Descriptor openExisting(int flags) const;
+
+private:
+    void enter(Descriptor folder, QString shownFolder);
+
+    Descriptor m_folder;
+    // The folder's path, only to name a link in a message.
+    QString m_shownFolder;
+    QByteArray m_name;
+    std::optional<struct stat> m_existing;
+};
 
 } // namespace platform

@@ -122,6 +122,11 @@ std::optional<std::string> refuseRoomReservation(int error)
     return refuse({{SYS_fallocate, failWith(error)}});
 }
 
+std::optional<std::string> refuseLengthChanges(int error)
+{
+    return refuse({{SYS_ftruncate, failWith(error)}});
+}
+
 std::optional<std::string> endAtAttributeChange()
 {
     return refuse({{SYS_fsetxattr, kEndProcess}, {SYS_setxattr, kEndProcess}, {SYS_lsetxattr, kEndProcess}});

@@ -21,6 +21,9 @@ std::optional<std::string> refuseNewFiles(int unnamedError, int namedError);
 // system that cannot reserve any.
 std::optional<std::string> refuseRoomReservation(int error);
 
+// Every change of an open file's length fails with the error.
+std::optional<std::string> refuseLengthChanges(int error);
+
 // The process ends, as by SIGSYS, at its first change of a file's extended
 // attributes, as a crash there would end it.
 std::optional<std::string> endAtAttributeChange();

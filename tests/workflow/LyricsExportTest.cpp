@@ -4,6 +4,9 @@
 #include "AccessList.h"
 #include "DiskWithRoom.h"
 #include "FileSizeLimit.h"
+#include "ObservedDisk.h"
+#include "ParentStep.h"
+#include "PeakMemory.h"
 #include "PipeReaderLater.h"
 #include "RefusedCalls.h"
 #include "SmallFileSystem.h"
@@ -26,6 +29,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <new>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -171,12 +175,13 @@ QString writableFileInAFolderThatTakesNoNewFile(const QDir &folder)
     return path;
 }
 
-const QString kNoSafeSave = QStringLiteral("This folder does not allow a safe save, as no new file can be "
-                                           "created in it. The existing file was left unchanged.");
-const QString kGroupNotKept = QStringLiteral("The existing file belongs to the group \"%1\", which you are not a "
-                                             "member of: a new file could not keep that group, and its members "
-                                             "would lose access to it. The existing file was left unchanged.")
-                                  .arg(kStrangers);
+QString writtenBack(int error)
+{
+    return QStringLiteral("The lyrics could not be written into the file (%1). Its text from before the save was "
+                          "written back.")
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
 const QString kReadOnlyFile =
     QStringLiteral("This file is read-only, so it is not writable. The existing file was left unchanged.");
 const QString kOthersFile = QStringLiteral(
@@ -277,24 +282,35 @@ QString readOnlySongOfTheWriter(const QDir &folder)
 INSTANTIATE_TEST_SUITE_P(
     Places, SaveFailureTest,
     testing::Values(
+        // A file the writer may write there is written in place (the rows
+        // below); a new one cannot be made.
         FailureCase{.what = "folder without write permission",
                     .target =
                         [](const QDir &folder) {
                             takeNoNewFile(folder);
-                            return songIn(folder);
+                            return folder.filePath("new song.txt");
                         },
-                    .writer = kUnprivileged},
-        // Writing over the old file in place would already be a loss here:
-        // nothing may be written, even where it would all fit.
-        FailureCase{.what = "writable file in a folder that takes no new file",
-                    .target = writableFileInAFolderThatTakesNoNewFile,
                     .writer = kUnprivileged,
-                    .reason = kNoSafeSave},
+                    .reason = QString::fromLocal8Bit(std::strerror(EACCES))},
+        // Written in place, as no new file can be made: a failure puts the
+        // old text back.
         FailureCase{.what = "writable file in a folder that takes no new file on a full disk",
                     .target = writableFileInAFolderThatTakesNoNewFile,
                     .writer = kUnprivileged,
                     .during = [] { return std::make_shared<FileSizeLimit>(1024); },
-                    .reason = kNoSafeSave},
+                    .reason = writtenBack(EFBIG)},
+        FailureCase{.what = "a band file in a bandmate's folder on a full disk",
+                    .target =
+                        [](const QDir &folder) {
+                            setOwner(folder.path(), kBandmate, kBandmate);
+                            setOwner(songIn(folder), kBandmate, kBand);
+                            setMode(songIn(folder), 0664);
+                            return songIn(folder);
+                        },
+                    .writer = Writer{kNobody, kNobody, {kBand}},
+                    .during = [] { return std::make_shared<FileSizeLimit>(1024); },
+                    .reason = writtenBack(EFBIG),
+                    .needsRoot = true},
         FailureCase{.what = "disk full while writing",
                     .target = songIn,
                     .during = [] { return std::make_shared<FileSizeLimit>(1024); }},
@@ -360,13 +376,13 @@ INSTANTIATE_TEST_SUITE_P(
                                              "so its text could not be put back should the save fail. The existing "
                                              "file was left unchanged."),
                     .needsRoot = true},
-        // A new file of the writer's own group would shut the old file's
-        // group out without a word.
-        FailureCase{.what = "file of a group the writer is not in",
+        // Written in place, as a new file could not keep the group.
+        FailureCase{.what = "file of a group the writer is not in on a full disk",
                     .target =
-                        [](const QDir &folder) { return songInTheWritersFolder(folder, kNobody, kStrangers, 0660); },
+                        [](const QDir &folder) { return songInTheWritersFolder(folder, kNobody, kStrangers, 0664); },
                     .writer = kUnprivileged,
-                    .reason = kGroupNotKept,
+                    .during = [] { return std::make_shared<FileSizeLimit>(1024); },
+                    .reason = writtenBack(EFBIG),
                     .needsRoot = true},
         FailureCase{.what = "another user's file of the writer's group in a sticky folder",
                     .target =
@@ -391,9 +407,18 @@ INSTANTIATE_TEST_SUITE_P(
                     .needsRoot = true}),
     NameFromWhat());
 
+// Whose the folder of the saved file is.
+enum class FolderOf {
+    TheWriter,
+    // The band's, shared: new files in it take its group.
+    TheBand,
+    // A bandmate's, which takes no new file of the writer's.
+    ABandmate,
+};
+
 // Who may use the old file may use the saved one: it keeps its owner, group
-// and mode. Where the writer may not hand a new file over to the owner, the
-// file is written in place.
+// and mode. Where no new file could keep them, or none can be made, the file
+// is written in place.
 struct OwnershipCase {
     const char *what;
     // The writer; root when the user is 0.
@@ -407,8 +432,7 @@ struct OwnershipCase {
     std::optional<gid_t> newGroup = std::nullopt;
     // A comment the old file carries, to be kept.
     QByteArray comment = QByteArray();
-    // The folder is the band's, shared: new files in it take its group.
-    bool bandFolder = false;
+    FolderOf folder = FolderOf::TheWriter;
 };
 
 class ReplacementOwnershipTest : public testing::TestWithParam<OwnershipCase> {};
@@ -427,9 +451,12 @@ TEST_P(ReplacementOwnershipTest, KeepsGroupAndMode)
         && setxattr(QFile::encodeName(path).constData(), "user.comment", c.comment.constData(), c.comment.size(), 0)
             != 0)
         GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
-    if (c.bandFolder) {
+    if (c.folder == FolderOf::TheBand) {
         setOwner(temporary.path(), 0, kBand);
         setMode(temporary.path(), 02775);
+    } else if (c.folder == FolderOf::ABandmate) {
+        setOwner(temporary.path(), kBandmate, kBandmate);
+        setMode(temporary.path(), 0755);
     } else if (c.user != 0) {
         setOwner(temporary.path(), c.user, c.user);
     }
@@ -461,11 +488,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   kBandmate, kBand, 0464, kBandmate, std::nullopt, "second draft, with Ana"},
                     OwnershipCase{"a bandmate's file with a comment that only the band may write, in the band's folder",
                                   kWriter, {kBand}, kBandmate, kBand, 0464, kBandmate, std::nullopt,
-                                  "second draft, with Ana", true},
+                                  "second draft, with Ana", FolderOf::TheBand},
                     OwnershipCase{"a bandmate's file in the writer's folder", kWriter, {kBand}, kBandmate, kBand,
                                   0664, kBandmate},
                     OwnershipCase{"a bandmate's file in the band's folder", kWriter, {kBand}, kBandmate, kBand, 0664,
-                                  kBandmate, std::nullopt, QByteArray(), true},
+                                  kBandmate, std::nullopt, QByteArray(), FolderOf::TheBand},
+                    OwnershipCase{"a band file in a bandmate's folder", kWriter, {kBand}, kBandmate, kBand, 0664,
+                                  kBandmate, std::nullopt, QByteArray(), FolderOf::ABandmate},
+                    // A new file could not keep the group, and its members
+                    // would lose the file.
+                    OwnershipCase{"the writer's own file of a group the writer is not in", kWriter, {}, kWriter,
+                                  kStrangers, 0664, kWriter},
+                    OwnershipCase{"the writer's own file that it may write but not read", kWriter, {}, kWriter,
+                                  kWriter, 0200, kWriter},
                     OwnershipCase{"another user's file replaced by root", 0, {}, kWriter, kBand, 0640, kWriter},
                     // The old group has no access to lose: the new file
                     // takes the writer's group.
@@ -937,20 +972,14 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"link to itself", [](const QDir &folder) { makeLink(folder, "song.txt"); },
                  [](const QDir &) { return kSaveFailed + QString::fromLocal8Bit(std::strerror(ELOOP)); },
                  QString()},
-        // The folder that refuses is the target's, not the one picked.
+        // The folder that takes no new file is the target's, not the one
+        // picked: the target is written in place.
         LinkCase{"link into a folder that takes no new file",
                  [](const QDir &folder) {
                      makeLink(folder, "shelf/song.txt");
                      writableFileInAFolderThatTakesNoNewFile(QDir(folder.filePath("shelf")));
                  },
-                 [](const QDir &folder) {
-                     return kSaveFailed
-                         + QStringLiteral("The folder \"%1\" that holds the linked file does not allow a safe save, "
-                                          "as no new file can be created in it. The existing file was left "
-                                          "unchanged.")
-                               .arg(QDir::toNativeSeparators(folder.filePath("shelf")));
-                 },
-                 QString(), true}),
+                 savedMessage, "shelf/song.txt", true}),
     NameFromWhat());
 
 // --- Written in place -----------------------------------------------------
@@ -1015,14 +1044,84 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HardLinkCase{"old text longer than the lyrics", QByteArray(4096, 'o'), kNewWords},
                     HardLinkCase{"old text shorter than the lyrics", "old\n", linesOfSize(20000, QLatin1Char('x'))},
                     HardLinkCase{"a file system that cannot reserve room", QByteArray(4096, 'o'),
-                                 linesOfSize(20000, QLatin1Char('x')), [] { return refuseRoomReservation(EINVAL); }}),
+                                 linesOfSize(20000, QLatin1Char('x')), [] { return refuseRoomReservation(EINVAL); }},
+                    HardLinkCase{"a file system without reservations", QByteArray(4096, 'o'),
+                                 linesOfSize(20000, QLatin1Char('x')),
+                                 [] { return refuseRoomReservation(EOPNOTSUPP); }},
+                    HardLinkCase{"a system without reservations", QByteArray(4096, 'o'),
+                                 linesOfSize(20000, QLatin1Char('x')), [] { return refuseRoomReservation(ENOSYS); }}),
     NameFromWhat());
+
+// Room is reserved without a change of length: until the lyrics are
+// written, a reader finds the old text, not zeros after it.
+TEST(SaveLyrics, ReservingRoomLeavesTheLengthAsItWas)
+{
+    QTemporaryDir temporary;
+    const QDir folder(temporary.path());
+    makeHardLinkedFile(folder, QByteArray(4096, 'o'));
+    ObservedDisk disk;
+    const QString lyrics = linesOfSize(20000, QLatin1Char('x'));
+
+    {
+        LyricWorkspace w(disk);
+        w.lyrics().SetText(lyrics);
+        w.seams.nextSaveFileName = folder.filePath("a.txt");
+        w.window.btnSaveLyricsToFile()->click();
+        EXPECT_EQ(w.seams.messageBoxes,
+                  QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(folder.filePath("a.txt"))});
+    }
+
+    EXPECT_EQ(disk.lengthAtFirstWrite, 4096);
+    EXPECT_EQ(fileBytes(folder.filePath("b.txt")), lyrics.toUtf8());
+}
+
+// Old text far longer than the lyrics: only what the lyrics overwrite is
+// read and kept, so the save costs what the lyrics cost. The old file is
+// sparse, so it takes no room on the disk.
+TEST(SaveLyrics, WritingInPlaceOverALargeFileCostsWhatTheLyricsCost)
+{
+    QTemporaryDir temporary;
+    const QDir folder(temporary.path());
+    makeHardLinkedFile(folder, linesOfSize(64 * 1024, QLatin1Char('o')).toUtf8());
+    constexpr qint64 kOldLength = qint64(1) << 30;
+    if (truncate(encoded(folder.filePath("a.txt")), kOldLength) != 0)
+        GTEST_SKIP() << "no file of 1 GiB here: " << std::strerror(errno);
+    constexpr qsizetype kLyricsLength = 2 * 1024 * 1024;
+    const QString lyrics = linesOfSize(kLyricsLength, QLatin1Char('x'));
+    ObservedDisk disk;
+    LyricWorkspace w(disk);
+    w.lyrics().SetText(lyrics);
+    w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+    resetPeakMemory();
+    const qint64 residentBefore = processMemoryKiB("VmRSS");
+    w.window.btnSaveLyricsToFile()->click();
+    const qint64 peak = processMemoryKiB("VmHWM");
+
+    EXPECT_EQ(w.seams.messageBoxes,
+              QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(folder.filePath("a.txt"))});
+    EXPECT_EQ(disk.bytesRead, kLyricsLength);
+    // The window hands the lyrics over as text, two bytes a character,
+    // through one copy; the save holds them as UTF-8 and the old bytes they
+    // overwrite: some five times their length, nine where AddressSanitizer
+    // keeps what is freed (reading the old file whole took a thousand times).
+    const qint64 bound = (kResidentMemoryShowsWhatIsKept ? 16 : 32) * kLyricsLength;
+    EXPECT_LT((peak - residentBefore) * 1024, bound) << "KiB before: " << residentBefore;
+    ASSERT_EQ(statusOf(folder.filePath("b.txt")).st_size, kLyricsLength);
+    EXPECT_EQ(fileBytes(folder.filePath("b.txt")), lyrics.toUtf8());
+}
+
+// What a failed write in place leaves in the file.
+enum class Left { TheOldText, TheLyrics, Unknown };
 
 struct RewriteFailureCase {
     const char *what;
     std::function<std::shared_ptr<platform::DiskWrites>()> disk;
     QString reason;
-    bool oldTextBack;
+    Left left;
+    // The old text is 4096 bytes long.
+    qsizetype lyricsBytes = 8192;
+    ChildPreparation prepare = {};
 };
 
 class RewriteFailureTest : public testing::TestWithParam<RewriteFailureCase> {};
@@ -1034,46 +1133,62 @@ TEST_P(RewriteFailureTest, SaysWhetherTheOldTextIsBack)
     const QDir folder(temporary.path());
     const QByteArray old = linesOfSize(4096, QLatin1Char('o')).toUtf8();
     makeHardLinkedFile(folder, old);
-    const auto disk = c.disk();
+    const auto disk = c.disk ? c.disk() : std::make_shared<platform::DiskWrites>();
     LyricWorkspace w(*disk);
-    w.lyrics().SetText(linesOfSize(8192, QLatin1Char('x')));
+    const QString lyrics = linesOfSize(c.lyricsBytes, QLatin1Char('x'));
+    w.lyrics().SetText(lyrics);
     w.seams.nextSaveFileName = folder.filePath("a.txt");
 
-    w.window.btnSaveLyricsToFile()->click();
+    const ChildSave outcome = saveInChild(w, kUnprivileged, c.prepare);
 
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
     EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + c.reason});
-    if (c.oldTextBack) {
-        EXPECT_EQ(fileBytes(folder.filePath("a.txt")), old);
-        EXPECT_EQ(fileBytes(folder.filePath("b.txt")), old);
+    if (c.left != Left::Unknown) {
+        const QByteArray expected = c.left == Left::TheOldText ? old : lyrics.toUtf8();
+        EXPECT_EQ(fileBytes(folder.filePath("a.txt")), expected);
+        EXPECT_EQ(fileBytes(folder.filePath("b.txt")), expected);
     }
     expectOneFileOfTwoNames(folder);
 }
 
-QString writtenBack(int error)
+// A disk whose sync of a file fails the given time, counted from 1.
+std::shared_ptr<platform::DiskWrites> failingFileSync(int failing)
 {
-    return QStringLiteral("The lyrics could not be written into the file (%1). Its old text was written back, so "
-                          "the file is as it was.")
-        .arg(QString::fromLocal8Bit(std::strerror(error)));
+    return std::make_shared<WatchedSyncDisk>([count = 0, failing](bool folder) mutable {
+        if (folder || ++count != failing)
+            return 0;
+        errno = EIO;
+        return -1;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Disks, RewriteFailureTest,
     testing::Values(
         RewriteFailureCase{"disk full part-way", [] { return std::make_shared<DiskWithRoom>(1000, 1); },
-                           writtenBack(ENOSPC), true},
-        RewriteFailureCase{"failing sync",
-                           [] {
-                               return std::make_shared<WatchedSyncDisk>([failed = false](bool) mutable {
-                                   errno = EIO;
-                                   return std::exchange(failed, true) ? 0 : -1;
-                               });
-                           },
-                           writtenBack(EIO), true},
+                           writtenBack(ENOSPC), Left::TheOldText},
+        RewriteFailureCase{"failing sync", [] { return failingFileSync(1); }, writtenBack(EIO), Left::TheOldText},
         RewriteFailureCase{"disk full for good part-way", [] { return std::make_shared<DiskWithRoom>(1000); },
                            QStringLiteral("The lyrics could not be written into the file (%1), and its old text "
                                           "could not be put back (%1), so the file may no longer be as it was.")
                                .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))),
-                           false}),
+                           Left::Unknown},
+        // Shorter lyrics: the file is cut to their length only once they
+        // are synced, and its end is never touched before.
+        RewriteFailureCase{"failing sync before the cut", [] { return failingFileSync(1); }, writtenBack(EIO),
+                           Left::TheOldText, 1000},
+        RewriteFailureCase{"failing cut", {}, writtenBack(EIO), Left::TheOldText, 1000,
+                           [] { return refuseLengthChanges(EIO); }},
+        RewriteFailureCase{"failing sync after the cut", [] { return failingFileSync(2); },
+                           QStringLiteral("The file holds the lyrics, but cutting off the rest of its old text could "
+                                          "not be synced to the disk (%1): after a power cut that rest may be back "
+                                          "after them.")
+                               .arg(QString::fromLocal8Bit(std::strerror(EIO))),
+                           Left::TheLyrics, 1000},
+        RewriteFailureCase{"memory running out while the lyrics are written",
+                           [] { return std::make_shared<ObservedDisk>(ObservedDisk::Call::Write); },
+                           writtenBack(ENOMEM), Left::TheOldText}),
     NameFromWhat());
 
 // Room for the whole text is found before the first byte is written.
@@ -1098,6 +1213,63 @@ TEST(SaveLyrics, NoRoomToWriteInPlaceLeavesTheFileAsItWas)
     expectOneFileOfTwoNames(folder);
 }
 
+// --- Memory running out -------------------------------------------------------
+
+// Before the old file is touched, nothing is saved; after, the box says what
+// the save left. (RewriteFailureTest has memory run out while a file is
+// written in place.)
+TEST(SaveLyrics, MemoryRunningOutSaysSoAndWhatWasLeft)
+{
+    const QString nothingSaved = QStringLiteral(
+        "There was not enough memory for the save. Nothing was saved, and any file at that place was left as it was.");
+    const struct {
+        const char *what;
+        bool writtenInPlace;
+        std::function<std::shared_ptr<platform::DiskWrites>()> disk;
+        QString reason;
+        bool saved;
+    } cases[] = {
+        {"while the new file is written", false,
+         [] { return std::make_shared<ObservedDisk>(ObservedDisk::Call::Write); }, nothingSaved, false},
+        {"while what the lyrics overwrite is read", true,
+         [] { return std::make_shared<ObservedDisk>(ObservedDisk::Call::Read); }, nothingSaved, false},
+        {"while the folder is synced after the new file took the old one's place", false,
+         [] {
+             return std::make_shared<WatchedSyncDisk>([](bool folder) {
+                 if (folder)
+                     throw std::bad_alloc();
+                 return 0;
+             });
+         },
+         QStringLiteral("The folder could not be synced to the disk (%1). The new file may already be in place of "
+                        "the existing one, but a power cut could still undo the save.")
+             .arg(QString::fromLocal8Bit(std::strerror(ENOMEM))),
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        const QDir folder(temporary.path());
+        const QByteArray old = linesOfSize(4096, QLatin1Char('o')).toUtf8();
+        if (c.writtenInPlace)
+            makeHardLinkedFile(folder, old);
+        else
+            writeBytes(folder.filePath("a.txt"), old);
+        const QStringList filesBefore = folder.entryList(QDir::Files | QDir::Hidden);
+        const auto disk = c.disk();
+        LyricWorkspace w(*disk);
+        w.lyrics().SetText(kNewWords);
+        w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+        w.window.btnSaveLyricsToFile()->click();
+
+        EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + c.reason});
+        EXPECT_TRUE(w.seams.unhandledExceptions.isEmpty());
+        EXPECT_EQ(fileBytes(folder.filePath("a.txt")), c.saved ? kNewWords.toUtf8() : old);
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), filesBefore);
+    }
+}
+
 // --- Links in shared folders ------------------------------------------------
 
 constexpr uid_t kStranger = 4646;
@@ -1112,6 +1284,18 @@ struct SharedLinkCase {
 
 class SharedFolderLinkTest : public testing::TestWithParam<SharedLinkCase> {};
 
+// In the folder: "shared", the bandmate's, that everyone may write but only
+// owners may empty, and "home", the writer's own.
+void makeSharedAndHome(const QDir &folder)
+{
+    setMode(folder.path(), 0755);
+    ASSERT_TRUE(folder.mkdir("shared"));
+    ASSERT_TRUE(folder.mkdir("home"));
+    setOwner(folder.filePath("shared"), kBandmate, kBandmate);
+    setMode(folder.filePath("shared"), 01777);
+    setOwner(folder.filePath("home"), kWriter, kWriter);
+}
+
 // In a folder that everyone may write but only owners may empty, as /tmp,
 // a stranger's link could lead the save onto the writer's own file.
 TEST_P(SharedFolderLinkTest, FollowsOnlyTheWritersOrTheFolderOwnersLinks)
@@ -1121,14 +1305,9 @@ TEST_P(SharedFolderLinkTest, FollowsOnlyTheWritersOrTheFolderOwnersLinks)
     const SharedLinkCase &c = GetParam();
     QTemporaryDir temporary;
     const QDir folder(temporary.path());
-    setMode(folder.path(), 0755);
-    ASSERT_TRUE(folder.mkdir("shared"));
-    ASSERT_TRUE(folder.mkdir("home"));
+    makeSharedAndHome(folder);
     const QDir shared(folder.filePath("shared"));
     const QDir home(folder.filePath("home"));
-    setOwner(shared.path(), kBandmate, kBandmate);
-    setMode(shared.path(), 01777);
-    setOwner(home.path(), kWriter, kWriter);
     const QByteArray old = "the writer's own lyrics\n";
     const QString mine = home.filePath("mine.txt");
     writeBytes(mine, old);
@@ -1168,6 +1347,142 @@ INSTANTIATE_TEST_SUITE_P(Owners, SharedFolderLinkTest,
                                          SharedLinkCase{"the writer's own link", kWriter, false, true},
                                          SharedLinkCase{"the folder owner's link", kBandmate, false, true}),
                          NameFromWhat());
+
+// --- Names changed in the middle of a save -------------------------------------
+
+// A stranger's folder in a shared folder that everyone may write but only
+// owners may empty, the writer's own folder, and a file nobody but root may
+// write.
+struct SharedPlaces {
+    QDir shared;
+    QDir theirs;
+    QDir home;
+    QString locked;
+};
+
+const QByteArray kWritersOwnLyrics = "the writer's own lyrics\n";
+const QString kTakenPlace =
+    QStringLiteral("Another file took this file's place during the save. Nothing was written.");
+
+struct SwapCase {
+    const char *what;
+    // Puts the writer's files into the stranger's folder.
+    std::function<void(const SharedPlaces &)> prepare;
+    // What the stranger does once the save has walked the path to
+    // theirs/song.txt.
+    std::function<void(const SharedPlaces &)> swap;
+    // Paths in the shared folder that end up holding the lyrics; none where
+    // the save is refused.
+    QStringList holdingTheLyrics;
+    // Paths in the shared folder that still hold the old text.
+    QStringList holdingTheOldText = {};
+};
+
+class NameChangedAfterTheWalkTest : public testing::TestWithParam<SwapCase> {};
+
+// The path is walked once: whatever its names lead to later, the save
+// writes in the folder it checked, and into no file but the one it found.
+TEST_P(NameChangedAfterTheWalkTest, NothingOutsideTheChosenFolderChanges)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const SwapCase &c = GetParam();
+    QTemporaryDir temporary;
+    const QDir root(temporary.path());
+    makeSharedAndHome(root);
+    ASSERT_TRUE(root.mkdir("shared/d"));
+    const SharedPlaces places{QDir(root.filePath("shared")), QDir(root.filePath("shared/d")),
+                              QDir(root.filePath("home")), root.filePath("locked.txt")};
+    setOwner(places.theirs.path(), kStranger, kStranger);
+    setMode(places.theirs.path(), 0777);
+    writeBytes(places.home.filePath("song.txt"), kWritersOwnLyrics);
+    setOwner(places.home.filePath("song.txt"), kWriter, kWriter);
+    writeBytes(places.locked, "root's own\n");
+    setMode(places.locked, 0600);
+    if (c.prepare)
+        c.prepare(places);
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList homeBefore = places.home.entryList(everything);
+
+    const ParentStep swap([&] { c.swap(places); });
+    ObservedDisk disk;
+    disk.walked = [&swap] { swap.takeFromChild(); };
+    LyricWorkspace w(disk);
+    w.lyrics().SetText(kNewWords);
+    const QString picked = places.theirs.filePath("song.txt");
+    w.seams.nextSaveFileName = picked;
+    const ChildSave outcome = saveInChild(w, Writer{kWriter, kWriter});
+
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+    EXPECT_EQ(places.home.entryList(everything), homeBefore);
+    EXPECT_EQ(fileBytes(places.home.filePath("song.txt")), kWritersOwnLyrics);
+    EXPECT_EQ(fileBytes(places.locked), "root's own\n");
+    EXPECT_EQ(w.seams.messageBoxes,
+              QStringList{c.holdingTheLyrics.isEmpty() ? kSaveFailed + kTakenPlace
+                                                       : "Lyrics file saved: " + QDir::toNativeSeparators(picked)});
+    for (const QString &path : c.holdingTheLyrics)
+        EXPECT_EQ(fileBytes(places.shared.filePath(path)), kNewWords.toUtf8()) << path.toStdString();
+    for (const QString &path : c.holdingTheOldText)
+        EXPECT_EQ(fileBytes(places.shared.filePath(path)), "the old lyrics\n") << path.toStdString();
+}
+
+// The stranger moves their folder aside and puts a link of theirs to the
+// writer's folder in its place.
+void swapFolderForLinkHome(const SharedPlaces &places)
+{
+    ASSERT_EQ(rename(encoded(places.theirs.path()), encoded(places.shared.filePath("d.walked"))), 0);
+    ASSERT_EQ(symlink(encoded(places.home.path()), encoded(places.theirs.path())), 0);
+    ASSERT_EQ(lchown(encoded(places.theirs.path()), kStranger, kStranger), 0);
+}
+
+void putWritersSong(const SharedPlaces &places)
+{
+    writeBytes(places.theirs.filePath("song.txt"), "the old lyrics\n");
+    setOwner(places.theirs.filePath("song.txt"), kWriter, kWriter);
+}
+
+// The writer's song of two names, written in place.
+void putWritersSongOfTwoNames(const SharedPlaces &places)
+{
+    putWritersSong(places);
+    ASSERT_EQ(link(encoded(places.theirs.filePath("song.txt")), encoded(places.theirs.filePath("other.txt"))), 0);
+}
+
+// The stranger moves the song aside and makes its name lead elsewhere.
+void moveSongAside(const SharedPlaces &places)
+{
+    ASSERT_EQ(rename(encoded(places.theirs.filePath("song.txt")), encoded(places.theirs.filePath("song.moved"))), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, NameChangedAfterTheWalkTest,
+    testing::Values(
+        SwapCase{"a new file in a folder swapped for a link to the writer's folder", {}, swapFolderForLinkHome,
+                 {"d.walked/song.txt"}},
+        SwapCase{"the writer's file in a folder swapped for a link to the writer's folder", putWritersSong,
+                 swapFolderForLinkHome, {"d.walked/song.txt"}},
+        SwapCase{"a file of two names in a folder swapped for a link to the writer's folder",
+                 putWritersSongOfTwoNames, swapFolderForLinkHome, {"d.walked/song.txt", "d.walked/other.txt"}},
+        // Opened without following a link: root's file is never opened.
+        SwapCase{"a file of two names swapped for a link to a file the writer may not write",
+                 putWritersSongOfTwoNames,
+                 [](const SharedPlaces &places) {
+                     moveSongAside(places);
+                     ASSERT_EQ(symlink(encoded(places.locked), encoded(places.theirs.filePath("song.txt"))), 0);
+                 },
+                 {},
+                 {"d/song.moved", "d/other.txt"}},
+        SwapCase{"a file of two names swapped for another name of the writer's own file", putWritersSongOfTwoNames,
+                 [](const SharedPlaces &places) {
+                     moveSongAside(places);
+                     ASSERT_EQ(link(encoded(places.home.filePath("song.txt")),
+                                    encoded(places.theirs.filePath("song.txt"))),
+                               0);
+                 },
+                 {},
+                 {"d/song.moved", "d/other.txt"}}),
+    NameFromWhat());
 
 // The system follows ".." in a link from the folder the link really is in,
 // not from the name it was reached by.
