@@ -4,11 +4,13 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QApplication>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace platform {
 
@@ -65,66 +67,132 @@ DesignedContentArea::DesignedContentArea(QSize designSize, QWidget *parent)
     auto *content = new QWidget;
     content->setMinimumSize(designSize);
     setWidget(content);
+    // The content and its controls are watched, as a control's focus-in
+    // event reaches only the control itself.
+    watch(*content);
 
     // The caret is looked at once the text area has laid out the change and
     // scrolled its own view to the caret.
     m_caretCheck.setSingleShot(true);
     m_caretCheck.setInterval(0);
     connect(&m_caretCheck, &QTimer::timeout, this, &DesignedContentArea::showCaret);
+}
 
-    // A control's focus-in event reaches only the control itself. The
-    // application drops the filter by itself when the area goes.
-    qApp->installEventFilter(this);
+void DesignedContentArea::watch(QWidget &widget)
+{
+    widget.installEventFilter(this);
+    keepTheWheelFromFocusing(widget);
+    for (QWidget *inside : widget.findChildren<QWidget *>()) {
+        inside->installEventFilter(this);
+        keepTheWheelFromFocusing(*inside);
+    }
 }
 
 bool DesignedContentArea::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Polish)
-        keepTheWheelFromFocusing(watched);
-    if (event->type() == QEvent::MouseButtonPress)
+    auto *widget = qobject_cast<QWidget *>(watched);
+    // A control moved out of the content, or a control's pop-up list, which
+    // is a window of its own, is no longer the content's.
+    if (!widget || !content() || !content()->isAncestorOf(widget))
+        return false;
+    switch (event->type()) {
+    case QEvent::ChildPolished:
+        // A widget's parent hears of it once it is polished, as it is first
+        // shown, or moved in polished. Its own filters are there by then (a
+        // list's viewport passes its events to the list): this one, the
+        // last, sees the events first.
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            watch(*static_cast<QWidget *>(child));
+        return false;
+    case QEvent::MouseButtonPress:
         m_wheelRun.end();
-    if (event->type() == QEvent::Wheel)
-        return steerTheWheel(watched, static_cast<QWheelEvent *>(event));
-    if (event->type() != QEvent::FocusIn)
+        if (QWidget *control = wheelTaker(widget, *content()))
+            m_clickedInto = control;
         return false;
-    auto *focused = qobject_cast<QWidget *>(watched);
-    if (!focused || !content() || !content()->isAncestorOf(focused))
+    case QEvent::Wheel:
+        return steerTheWheel(*widget, *static_cast<QWheelEvent *>(event));
+    case QEvent::FocusIn:
+        focusedIn(*widget, static_cast<QFocusEvent *>(event)->reason());
         return false;
-    if (auto *area = qobject_cast<DesktopTextArea *>(focused)) {
+    default:
+        return false;
+    }
+}
+
+void DesignedContentArea::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    // The control clicked into has moved, and may have slid away from under
+    // the pointer and back.
+    m_clickedInto = nullptr;
+}
+
+void DesignedContentArea::keepTheWheelFromFocusing(QWidget &widget)
+{
+    // The wheel gives such a control the focus before it reaches it; one the
+    // content slid under the pointer would then take the wheel.
+    if (takesTheWheel(widget) && widget.focusPolicy() == Qt::WheelFocus)
+        widget.setFocusPolicy(Qt::StrongFocus);
+}
+
+void DesignedContentArea::focusedIn(QWidget &focused, Qt::FocusReason reason)
+{
+    if (auto *area = qobject_cast<DesktopTextArea *>(&focused)) {
         connect(area, &DesktopTextArea::caretMovedByKeysOrProgram, this, &DesignedContentArea::caretMoved,
                 Qt::UniqueConnection);
     }
     // A click lands on what the writer already sees; moving the content then
     // would put something else under the pointer for the next click.
-    if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
-        ensureWidgetVisible(focused);
+    if (reason != Qt::MouseFocusReason)
+        ensureWidgetVisible(&focused);
+    // The focus coming back with its window is no new aim.
+    if (reason != Qt::ActiveWindowFocusReason)
+        m_clickedInto = wheelTaker(&focused, *content());
+}
+
+bool DesignedContentArea::steerTheWheel(QWidget &widget, QWheelEvent &notch)
+{
+    // The window system's notch is spontaneous where it hits; on its way up
+    // to the parents that may take it, it is not.
+    if (!notch.spontaneous())
+        return passedOn(widget, notch);
+    m_givenNotch = {};
+    QWidget *control = wheelTaker(&widget, *content());
+    const bool continuesItsRun = control && m_wheelRun.owner(notch) == control;
+    const bool scrolls = horizontalScrollBar()->maximum() > 0 || verticalScrollBar()->maximum() > 0;
+    // Once the content has scrolled, no control has been clicked into where
+    // it is now: the content keeps its run.
+    if (control && (continuesItsRun || !scrolls || clickedInto(*control))) {
+        m_givenNotch = {control, continuesItsRun};
+        m_wheelRun.notched(notch, *control);
+        return false;
+    }
+    // A notch that no such control takes goes on to the content, at the latest.
+    m_wheelRun.notched(notch, *content());
+    if (!control)
+        return false;
+    wheelEvent(&notch);
+    return true;
+}
+
+bool DesignedContentArea::passedOn(const QWidget &widget, QWheelEvent &notch)
+{
+    const QWidget *control = m_givenNotch.control;
+    if (!control || control->isAncestorOf(&widget))
+        return false;
+    // The control left the notch: a list at its end. Only a run's first
+    // notch goes on from there.
+    if (std::exchange(m_givenNotch, {}).continuesTheRun) {
+        notch.accept();
+        return true;
+    }
+    m_wheelRun.notched(notch, *content());
     return false;
 }
 
-void DesignedContentArea::keepTheWheelFromFocusing(QObject *watched)
+bool DesignedContentArea::clickedInto(const QWidget &control) const
 {
-    // The wheel gives such a control the focus before it reaches it; one the
-    // content slid under the pointer would then take the wheel.
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (widget && content() && content()->isAncestorOf(widget) && takesTheWheel(*widget)
-        && widget->focusPolicy() == Qt::WheelFocus)
-        widget->setFocusPolicy(Qt::StrongFocus);
-}
-
-bool DesignedContentArea::steerTheWheel(QObject *watched, QWheelEvent *event)
-{
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || !content() || !content()->isAncestorOf(widget))
-        return false;
-    const bool scrolls = horizontalScrollBar()->maximum() > 0 || verticalScrollBar()->maximum() > 0;
-    const QWidget *control = wheelTaker(widget, *content());
-    const bool toContent = scrolls && control && (m_wheelRun.scrollsContent(*event) || !holdsFocus(*control));
-    // A notch that no such control takes goes on to the content, at the latest.
-    m_wheelRun.notched(*event, !control || toContent);
-    if (!toContent)
-        return false;
-    wheelEvent(event);
-    return true;
+    return &control == m_clickedInto && holdsFocus(control);
 }
 
 void DesignedContentArea::caretMoved(DesktopTextArea *area)

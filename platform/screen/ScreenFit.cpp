@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <utility>
 
@@ -36,6 +37,11 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
         handle.installEventFilter(this);
     }
     window.installEventFilter(this);
+    // The window is told its new size before its new place: it is looked
+    // at once it has both.
+    m_comeBackCheck.setSingleShot(true);
+    m_comeBackCheck.setInterval(0);
+    connect(&m_comeBackCheck, &QTimer::timeout, this, &ScreenFit::keepComingBackWithinReach);
     connect(&handle, &QWindow::screenChanged, this, &ScreenFit::followScreen);
     followScreen(handle.screen());
     place(firstPlacement(available(), m_frame, design, devicePixelRatio()));
@@ -56,8 +62,10 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == &m_window) {
-        if (type == QEvent::WindowStateChange && m_whenRestored && !placedByTheWindowManager())
-            place(*std::exchange(m_whenRestored, std::nullopt));
+        if (type == QEvent::WindowStateChange)
+            stateChanged(static_cast<QWindowStateChangeEvent *>(event)->oldState());
+        else if ((type == QEvent::Move || type == QEvent::Resize) && m_comingBack)
+            m_comeBackCheck.start();
         return false;
     }
     if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
@@ -72,6 +80,30 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
     if (m_frameKnown)
         handle->removeEventFilter(this);
     return false;
+}
+
+void ScreenFit::stateChanged(Qt::WindowStates before)
+{
+    if (placedByTheWindowManager())
+        return;
+    if (m_whenRestored)
+        place(*std::exchange(m_whenRestored, std::nullopt));
+    // Some window managers (openbox) give back the size they kept from
+    // before the screen or its free area shrank only after telling the
+    // window it is no longer maximised, whatever the program asked for
+    // meanwhile.
+    m_comingBack = before.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+void ScreenFit::keepComingBackWithinReach()
+{
+    const QRect geometry = m_window.geometry();
+    if (placedByTheWindowManager() || geometry == m_placedAt)
+        return;
+    const std::optional<QRect> correction = placementToCorrect(placedWindow(geometry), m_design);
+    m_comingBack = correction.has_value();
+    if (correction)
+        place(*correction);
 }
 
 void ScreenFit::followScreen(QScreen *screen)
@@ -117,12 +149,16 @@ void ScreenFit::fitMinimumAndPlacement()
     // Where the window is before a larger minimum may resize it.
     const QRect normal = normalGeometry();
     fitMinimum();
-    const std::optional<QRect> correction = placementToCorrect(
-        {available(), freeAreaOfAllScreens(), m_frame, normal, m_placedAt, devicePixelRatio()}, m_design);
+    const std::optional<QRect> correction = placementToCorrect(placedWindow(normal), m_design);
     if (placedByTheWindowManager())
         m_whenRestored = correction;
     else if (correction)
         place(*correction);
+}
+
+PlacedWindow ScreenFit::placedWindow(const QRect &geometry) const
+{
+    return {available(), freeAreaOfAllScreens(), m_frame, geometry, m_placedAt, devicePixelRatio()};
 }
 
 QRect ScreenFit::normalGeometry() const

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 
 #include <optional>
 
@@ -18,9 +19,10 @@ namespace platform {
 // the frame; once the window manager has framed the window, and whenever
 // its screen or the free area change, the window is placed again where
 // placementToCorrect() says. A maximised window is corrected as it returns
-// to its normal size, since window managers keep the size to restore to; one
-// that the change leaves reaching past the area is maximised again once its
-// minimum has given way.
+// to its normal size, since window managers keep the size to restore to, and
+// again where the window manager then gives it a size or place reaching past
+// the free area; one that the change leaves reaching past the area is
+// maximised again once its minimum has given way.
 class ScreenFit : public QObject {
     Q_OBJECT
 
@@ -38,11 +40,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void stateChanged(Qt::WindowStates before);
+    void keepComingBackWithinReach();
     void followScreen(QScreen *screen);
     void screenAreaChanged();
     void maximiseAgain();
     void fitMinimum();
     void fitMinimumAndPlacement();
+    PlacedWindow placedWindow(const QRect &geometry) const;
     QRect normalGeometry() const;
     void place(const QRect &geometry);
     bool placedByTheWindowManager() const;
@@ -55,6 +60,10 @@ private:
     bool m_frameKnown = false;
     QRect m_placedAt;
     std::optional<QRect> m_whenRestored;
+    // Back from maximised, until the window manager has given the window
+    // a place within reach.
+    bool m_comingBack = false;
+    QTimer m_comeBackCheck;
     QMetaObject::Connection m_areaChange;
 };
 

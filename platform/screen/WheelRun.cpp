@@ -4,18 +4,20 @@
 
 namespace platform {
 
-bool WheelRun::scrollsContent(const QWheelEvent &notch) const
+const QWidget *WheelRun::owner(const QWheelEvent &notch) const
 {
-    if (!m_last || !m_last->scrollsContent || notch.globalPosition() != m_last->pointer)
-        return false;
+    if (!m_last || notch.globalPosition() != m_last->pointer)
+        return nullptr;
     // A notch that seems older than the last, its time wrapped round, is as
     // far from it as the unsigned difference says: it starts a run of its own.
-    return notch.timestamp() - m_last->at < static_cast<quint64>(kRest.count());
+    if (notch.timestamp() - m_last->at >= static_cast<quint64>(kRest.count()))
+        return nullptr;
+    return m_last->owner;
 }
 
-void WheelRun::notched(const QWheelEvent &notch, bool scrollsContent)
+void WheelRun::notched(const QWheelEvent &notch, const QWidget &owner)
 {
-    m_last = LastNotch{notch.globalPosition(), notch.timestamp(), scrollsContent};
+    m_last = LastNotch{notch.globalPosition(), notch.timestamp(), &owner};
 }
 
 void WheelRun::end()

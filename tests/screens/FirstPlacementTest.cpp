@@ -8,6 +8,7 @@
 #include "platform/screen/ScreenFit.h"
 
 #include "DevicePixels.h"
+#include "GeometryKeepingWindowManager.h"
 #include "PlacedFrame.h"
 #include "QtPrinters.h"
 
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -119,16 +121,21 @@ TEST_F(FirstPlacement, MainWindowOpensInsideTheScreenAsLargeAsDesignedOrAsFits)
     EXPECT_EQ(area.verticalScrollBar()->isVisible(), screen->scrollsDown);
 }
 
+// Maximised, once the window system has given it the maximised size too:
+// what it tells later would otherwise come in the middle of what follows.
 void maximise(QWidget &window)
 {
     window.showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.isMaximized() && window.size() == offscreenMaximisedSize(window); }));
 }
 
+// Restored, once the window system has given back a size too.
 void restore(QWidget &window)
 {
     window.showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !window.isMaximized() && window.size() != offscreenMaximisedSize(window); }));
 }
 
 // The frames xfwm4 draws around a window and around a maximised one.
@@ -187,6 +194,52 @@ TEST_F(FirstPlacement, MainWindowTakesItsRealFrameOnceTold)
         if (framedDesign.height() > available().height()) {
             EXPECT_EQ(framed.height(), available().height()) << "as tall as fits";
         }
+    }
+}
+
+// A window that comes back from maximised reaching past the screen's free
+// area, as with the size a window manager kept from before the area shrank,
+// is placed again inside it, as at first; one it brings back within reach,
+// where the writer put it, stays there. Either can be maximised again.
+TEST_F(FirstPlacement, MainWindowComesBackFromMaximisedWithinReach)
+{
+    const struct {
+        const char *what;
+        QRect kept;
+        bool placedAgain;
+    } cases[] = {
+        {"the size kept from before the screen shrank, past its edge", {20, 40, 1280, 805}, true},
+        {"where the writer put it, within the screen", {20, 40, 700, 500}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        winMain window;
+        showAndWait(window);
+        if (window.frameGeometry() != window.geometry())
+            GTEST_SKIP() << "the window manager here draws the same frame round a maximised window";
+        auto *fit = window.findChild<platform::ScreenFit *>();
+        ASSERT_NE(fit, nullptr);
+        fit->frameReported(kXfwmFrame);
+        const QRect asAtFirst = window.geometry();
+        if (!c.placedAgain) {
+            window.windowHandle()->setGeometry(c.kept);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.geometry() == c.kept; }));
+        }
+        maximise(window);
+        GeometryKeepingWindowManager windowManager(window, c.kept);
+
+        restore(window);
+
+        const QRect expected = c.placedAgain ? asAtFirst : c.kept;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack() && window.geometry() == expected; }))
+            << testing::PrintToString(window.geometry());
+        // Nothing moves it after, and maximised again it stays so.
+        QTest::qWait(50);
+        EXPECT_EQ(window.geometry(), expected);
+        maximise(window);
+        QTest::qWait(50);
+        EXPECT_TRUE(window.isMaximized());
+        EXPECT_EQ(window.size(), offscreenMaximisedSize(window));
     }
 }
 

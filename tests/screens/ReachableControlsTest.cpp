@@ -2,7 +2,6 @@
 // gives the offscreen platform a single screen of that size and scale.
 
 #include "main_window/winMain.h"
-#include "platform/screen/WheelRun.h"
 #include "platform/ui/DesktopCustomButton.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopListBox.h"
@@ -535,69 +534,138 @@ TEST_F(ReachableControls, TheWheelScrollsPastTheBriefsPopUpMenus)
         GTEST_SKIP() << "no walk on this screen";
 }
 
-// On a laptop's screen at 125 % the writer picks a perspective with the
-// mouse, which leaves the focus in the pop-up menu, puts the pointer on the
-// background above it and turns the wheel down to read on: the first notch
-// slides the pop-up menu under the still pointer, and the run of notches
-// goes on scrolling the content past it. Clicked into, under a resting
-// pointer, a list takes the wheel.
-TEST_F(ReachableControls, ARunOfTheWheelScrollsPastAPopUpMenuJustUsed)
-{
-    const char *laptop = "1366x768@125%";
-    if (QGuiApplication::primaryScreen()->name() != QLatin1String(laptop))
-        GTEST_SKIP() << "the walk is on the laptop's screen";
-    SizedWindow sized({laptop, "as placed", Sizing::AsPlaced, {}});
-    winMain &window = sized.window;
-    fillControls(window);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    platform::DesktopPopupMenu &perspective = *window.popPerspective();
-    const int secondPerson = perspective.findText(QStringLiteral("Second Person"));
-    ASSERT_GE(secondPerson, 0);
-    ASSERT_TRUE(pressReaches(perspective));
+// The laptop's screen at 125 %, where the walks of the wheel below are
+// taken: the window as placed, filled as the Opening set-up leaves it.
+struct LaptopWindow {
+    static constexpr const char *kScreen = "1366x768@125%";
 
-    QTest::mouseClick(&perspective, Qt::LeftButton, Qt::NoModifier, perspective.rect().center());
-    QAbstractItemView &rows = *perspective.view();
+    LaptopWindow()
+    {
+        fillControls(window);
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            ADD_FAILURE() << "the window did not become active";
+    }
+
+    QScrollBar &contentBar() { return *contentArea(window).verticalScrollBar(); }
+    int contentNotch() { return QApplication::wheelScrollLines() * contentBar().singleStep(); }
+
+    SizedWindow sized{{kScreen, "as placed", Sizing::AsPlaced, {}}};
+    winMain &window = sized.window;
+};
+
+// Picks the row of the pop-up menu with the mouse, as the writer does: a
+// click opens its list, a click on the row picks it and closes the list.
+void pickWithTheMouse(platform::DesktopPopupMenu &popup, const QString &text)
+{
+    const int row = popup.findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    ASSERT_TRUE(pressReaches(popup));
+    QTest::mouseClick(&popup, Qt::LeftButton, Qt::NoModifier, shownPart(popup).center());
+    QAbstractItemView &rows = *popup.view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows.isVisible(); })) << "the pop-up menu did not open";
-    const QRect row = rows.visualRect(rows.model()->index(secondPerson, 0));
     // The pop-up menu takes a release this soon after it opened for the end
     // of the click that opened it.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    QTest::mouseClick(rows.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rows.visualRect(rows.model()->index(row, 0)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rows.isVisible(); })) << "the pop-up menu stayed open";
-    ASSERT_EQ(perspective.SelectedRowIndex(), secondPerson);
-    ASSERT_EQ(window.focusWidget(), &perspective);
+    ASSERT_EQ(popup.SelectedRowIndex(), row);
+    ASSERT_EQ(popup.window()->focusWidget(), &popup);
+}
 
-    // 70 of the screen's own pixels above its middle: the gap between the
-    // idea's text area and the pop-up menus.
-    const int above = qRound(70 / window.devicePixelRatio());
-    const QPoint pointer = perspective.mapTo(&window, perspective.rect().center() - QPoint(0, above));
-    ASSERT_EQ(window.childAt(pointer), window.lblHero()->parentWidget()) << "not on the background";
-    const QScrollBar &contentBar = *contentArea(window).verticalScrollBar();
-    const int notch = QApplication::wheelScrollLines() * contentBar.singleStep();
-    const quint64 start = 10000;
-    turnWheel(window, pointer, 1, start);
-    ASSERT_TRUE(perspective.rect().contains(perspective.mapFrom(&window, pointer)))
-        << "the first notch did not slide the pop-up menu under the pointer";
-    for (int i = 1; i < 4; ++i)
-        turnWheel(window, pointer, 1, start + 100 * i);
+// On a laptop's screen at 125 % the writer picks a perspective with the
+// mouse, which leaves the focus in the pop-up menu, puts the pointer on the
+// background above it and turns the wheel down to read on, and back up: the
+// first notch slides the pop-up menu under the still pointer, and the
+// notches after it scroll the content past it, in a quick run as well as
+// one notch at a time, the wheel resting between them as the writer reads.
+// The pop-up menu takes the wheel again once the writer clicks it again.
+TEST_F(ReachableControls, TheWheelScrollsPastAPopUpMenuJustUsed)
+{
+    if (QGuiApplication::primaryScreen()->name() != QLatin1String(LaptopWindow::kScreen))
+        GTEST_SKIP() << "the walk is on the laptop's screen";
+    const struct {
+        const char *what;
+        quint64 between; // milliseconds
+    } walks[] = {
+        {"a quick run", 100},
+        {"a notch at a time, reading between them", 1500},
+    };
+    for (const auto &walk : walks) {
+        SCOPED_TRACE(walk.what);
+        LaptopWindow laptop;
+        winMain &window = laptop.window;
+        platform::DesktopPopupMenu &perspective = *window.popPerspective();
+        const QString secondPerson = QStringLiteral("Second Person");
+        ASSERT_NO_FATAL_FAILURE(pickWithTheMouse(perspective, secondPerson));
 
-    EXPECT_EQ(perspective.SelectedRowIndex(), secondPerson);
-    for (platform::DesktopPopupMenu *popup : {window.popGenre(), window.popMood()})
-        EXPECT_EQ(popup->SelectedRowIndex(), 2) << popup->objectName().toStdString();
-    EXPECT_EQ(contentBar.value(), std::min(contentBar.maximum(), 4 * notch));
+        // 70 of the screen's own pixels above its middle: the gap between
+        // the idea's text area and the pop-up menus.
+        const int above = qRound(70 / window.devicePixelRatio());
+        const QPoint pointer = perspective.mapTo(&window, perspective.rect().center() - QPoint(0, above));
+        ASSERT_EQ(window.childAt(pointer), window.lblHero()->parentWidget()) << "not on the background";
+        const QScrollBar &contentBar = laptop.contentBar();
+        quint64 time = 10000;
+        turnWheel(window, pointer, 1, time);
+        ASSERT_TRUE(perspective.rect().contains(perspective.mapFrom(&window, pointer)))
+            << "the first notch did not slide the pop-up menu under the pointer";
+        for (int i = 1; i < 6; ++i)
+            turnWheel(window, pointer, 1, time += walk.between);
+        EXPECT_EQ(contentBar.value(), std::min(contentBar.maximum(), 6 * laptop.contentNotch()));
+        for (int i = 0; i < 6; ++i)
+            turnWheel(window, pointer, -1, time += walk.between);
 
-    // The writer brings the list into view with the scroll bar.
+        EXPECT_EQ(perspective.currentText(), secondPerson);
+        for (platform::DesktopPopupMenu *popup : {window.popGenre(), window.popMood()})
+            EXPECT_EQ(popup->SelectedRowIndex(), 2) << popup->objectName().toStdString();
+        EXPECT_EQ(contentBar.value(), 0);
+
+        // Clicked again, it opens its list, which the writer closes.
+        QTest::mouseClick(&perspective, Qt::LeftButton, Qt::NoModifier, shownPart(perspective).center());
+        QAbstractItemView &rows = *perspective.view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rows.isVisible(); })) << "the pop-up menu did not open";
+        QTest::keyClick(&rows, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rows.isVisible(); })) << "the pop-up menu stayed open";
+        const int contentAt = contentBar.value();
+        turnWheel(window, perspective.mapTo(&window, shownPart(perspective).center()), 1, time += walk.between);
+        EXPECT_NE(perspective.currentText(), secondPerson) << "clicked again, it did not take the wheel";
+        EXPECT_EQ(contentBar.value(), contentAt);
+    }
+}
+
+// The writer clicks into the song map and turns the wheel down through its
+// sections and back up, a notch at a time without resting: the list takes
+// the run, and at its end the run's notches scroll nothing, rather than the
+// content; then back up, they scroll the list.
+TEST_F(ReachableControls, TheSongMapKeepsItsRunOfTheWheelPastItsEnd)
+{
+    if (QGuiApplication::primaryScreen()->name() != QLatin1String(LaptopWindow::kScreen))
+        GTEST_SKIP() << "the walk is on the laptop's screen";
+    LaptopWindow laptop;
+    winMain &window = laptop.window;
     platform::DesktopListBox &sections = *window.lstSections();
-    scrollIntoView(sections);
+    // The writer brings the list into view with the scroll bar, the content
+    // two notches short of its end.
+    QScrollBar &contentBar = laptop.contentBar();
+    contentBar.setValue(contentBar.maximum() - 2 * laptop.contentNotch());
+    ASSERT_FALSE(shownPart(*sections.viewport()).isEmpty()) << "the song map is out of view";
     const QPoint onTheList = shownPart(*sections.viewport()).center();
     QTest::mouseClick(sections.viewport(), Qt::LeftButton, Qt::NoModifier, onTheList);
     ASSERT_TRUE(sections.hasFocus());
-    const int listAt = sections.verticalScrollBar()->value();
+    QScrollBar &rows = *sections.verticalScrollBar();
+    // Less than two notches short of its end.
+    rows.setValue(rows.maximum() - 2 * QApplication::wheelScrollLines() * rows.singleStep() + 1);
     const int contentAt = contentBar.value();
-    turnWheel(window, sections.viewport()->mapTo(&window, onTheList), 1,
-              start + 400 + platform::WheelRun::kRest.count());
-    EXPECT_NE(sections.verticalScrollBar()->value(), listAt) << "the list clicked into did not take the wheel";
+    const QPoint pointer = sections.viewport()->mapTo(&window, onTheList);
+
+    quint64 time = 10000;
+    for (int i = 0; i < 8; ++i)
+        turnWheel(window, pointer, 1, time += 300);
+    EXPECT_EQ(rows.value(), rows.maximum());
+    EXPECT_EQ(contentBar.value(), contentAt) << "the content took the rest of the list's run";
+    turnWheel(window, pointer, -1, time += 300);
+    EXPECT_LT(rows.value(), rows.maximum()) << "the list did not take the notch back up";
     EXPECT_EQ(contentBar.value(), contentAt);
 }
 

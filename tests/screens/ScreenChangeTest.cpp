@@ -3,6 +3,7 @@
 
 #include "main_window/winMain.h"
 
+#include "GeometryKeepingWindowManager.h"
 #include "QtPrinters.h"
 
 #include <QGuiApplication>
@@ -104,25 +105,38 @@ TEST(ScreenChange, WindowMovedToASmallerScreenComesWithinItsFreeArea)
 
 // A maximised window moved onto a smaller screen ends maximised within that
 // screen's free area, though its minimum had kept it from fitting there, and
-// comes back from maximised within it.
+// comes back from maximised within it, also where the window manager then
+// gives it back the size it had on the larger screen.
 TEST(ScreenChange, AMaximisedWindowMovedToASmallerScreenStaysMaximisedWithinIt)
 {
     QScreen *laptop = screenNamed("laptop");
     ASSERT_NE(laptop, nullptr) << "the laptop's test screen is missing";
-    winMain window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
+    for (const bool sizeKept : {false, true}) {
+        SCOPED_TRACE(sizeKept ? "the window manager gives back the size it kept" : "restored");
+        winMain window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QSize before = window.size();
+        window.showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
 
-    window.windowHandle()->setScreen(laptop);
+        window.windowHandle()->setScreen(laptop);
 
-    const QRect area = laptop->availableGeometry();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized() && area.contains(window.frameGeometry()); }))
-        << (window.isMaximized() ? "maximised " : "not maximised ") << testing::PrintToString(window.frameGeometry());
-    window.showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
-    EXPECT_TRUE(area.contains(window.frameGeometry())) << testing::PrintToString(window.frameGeometry());
+        const QRect area = laptop->availableGeometry();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized() && area.contains(window.frameGeometry()); }))
+            << (window.isMaximized() ? "maximised " : "not maximised ")
+            << testing::PrintToString(window.frameGeometry());
+        std::optional<GeometryKeepingWindowManager> windowManager;
+        if (sizeKept)
+            windowManager.emplace(window, QRect(area.topLeft() + QPoint(20, 40), before));
+        window.showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized() && (!windowManager || windowManager->gaveItBack()); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }))
+            << testing::PrintToString(window.frameGeometry());
+        // Nothing moves it after.
+        QTest::qWait(50);
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << testing::PrintToString(window.frameGeometry());
+    }
 }
 
 } // namespace
