@@ -4,8 +4,6 @@
 
 #include "platform/json/JSONItem.h"
 
-#include <QElapsedTimer>
-
 #include <stdexcept>
 
 namespace {
@@ -126,12 +124,15 @@ TEST_P(ReplyTest, EndsInOneEventWithTheHistoryAndLogExpected)
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
     server.enqueue(HttpsTestServer::Reply::json(reply.status, reply.body));
 
+    const auto sentAt = std::chrono::steady_clock::now();
     if (reply.forModelList)
         groq.GetAvailableModels();
     else
         groq.SendChatCompletionRequest();
 
-    ASSERT_TRUE(waitForEvent());
+    const bool ended = waitForEvent();
+    showTimeAgainst("patience", firstEventAfter(sentAt), kStagePatience);
+    ASSERT_TRUE(ended);
     ASSERT_EQ(events.size(), 1u);
     const ClientEvent &event = events.front();
     EXPECT_EQ(event.signal, reply.signal);
@@ -251,11 +252,14 @@ TEST_P(LargeReplyTest, IsReadPromptly)
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
     server.enqueue(HttpsTestServer::Reply::json(200, body));
 
-    QElapsedTimer clock;
-    clock.start();
+    constexpr auto kPatience = std::chrono::minutes(5);
+    const auto sentAt = std::chrono::steady_clock::now();
     groq.SendChatCompletionRequest();
-    ASSERT_TRUE(waitForEvent(std::chrono::minutes(5)));
-    const auto elapsed = std::chrono::milliseconds(clock.elapsed());
+    const bool ended = waitForEvent(kPatience);
+    const auto elapsed = firstEventAfter(sentAt);
+    showTimeAgainst(kBuiltWithAddressSanitizer ? "patience" : "reading", elapsed,
+                    kBuiltWithAddressSanitizer ? std::chrono::milliseconds(kPatience) : kPromptly);
+    ASSERT_TRUE(ended);
 
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().signal, kResponse);
