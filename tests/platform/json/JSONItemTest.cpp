@@ -3,6 +3,7 @@
 #include "AddressSanitizer.h"
 #include "DeepReply.h"
 #include "QtPrinters.h"
+#include "TimeAgainstDeadline.h"
 #include "TimedInChild.h"
 
 #include <gtest/gtest.h>
@@ -241,14 +242,21 @@ std::optional<std::chrono::nanoseconds> fastestParse(const QString &text, int ru
                                                      std::chrono::nanoseconds bound = 0ns)
 {
     std::optional<std::chrono::nanoseconds> fastest;
+    std::chrono::milliseconds longestOnTheClock{0};
     for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
         const auto time = processorTimeInChild([&] { JSONItem::parse(text); }, patience);
-        if (!time)
-            return std::nullopt;
+        longestOnTheClock = std::max(longestOnTheClock, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            std::chrono::steady_clock::now() - start));
+        if (!time) {
+            fastest.reset();
+            break;
+        }
         fastest = std::min(fastest.value_or(*time), *time);
         if (*fastest <= bound || (bound > 0ns && *time > kFarOver * bound))
             break;
     }
+    showTimeAgainst("clock", longestOnTheClock, patience);
     return fastest;
 }
 
@@ -281,6 +289,8 @@ TEST_P(ParseTimeTest, GrowsInProportionToTheText)
     const auto longTime = fastestParse(longText, 5, kPatience, bound);
     ASSERT_TRUE(longTime) << "short text read in " << microseconds(*shortTime) << " µs, four times as long not within "
                           << kPatience.count() << " ms";
+    showTimeAgainst("processor", std::chrono::ceil<std::chrono::milliseconds>(*longTime),
+                    std::chrono::floor<std::chrono::milliseconds>(bound));
     EXPECT_LE(*longTime, bound) << "short text read in " << microseconds(*shortTime) << " µs, four times as long in "
                                 << microseconds(*longTime) << " µs";
 }
@@ -320,7 +330,10 @@ class DeepReplyTimeTest : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(DeepReplyTimeTest, TakesAboutAsLongAsAFlatReplyOfItsSize)
 {
-    constexpr qsizetype kSize = 4 * 1024 * 1024 - 3;
+    // 4 MB; under AddressSanitizer 1 MB, where a depth that multiplied the
+    // time shows as well: there the readings of 4 MB took over a minute on a
+    // machine with twice as many busy loops as cores.
+    constexpr qsizetype kSize = (kTimesAsShipped ? 4 * 1024 * 1024 : 1024 * 1024) - 3;
     constexpr double kMaxSlowdown = 3;
     constexpr auto kMaxTime = 2s;
     const DepthCase &shape = GetParam();
@@ -337,6 +350,8 @@ TEST_P(DeepReplyTimeTest, TakesAboutAsLongAsAFlatReplyOfItsSize)
     const auto deepTime = fastestParse(deep, 3, patience, bound);
     ASSERT_TRUE(deepTime) << "flat reply read in " << microseconds(*flatTime) << " µs, deep one not within "
                           << patience.count() << " ms";
+    showTimeAgainst("processor", std::chrono::ceil<std::chrono::milliseconds>(*deepTime),
+                    std::chrono::floor<std::chrono::milliseconds>(bound));
     EXPECT_LE(*deepTime, bound) << "flat reply read in " << microseconds(*flatTime) << " µs, deep one in "
                                 << microseconds(*deepTime) << " µs";
 }
