@@ -223,14 +223,20 @@ void PrintTo(const TextShape &shape, std::ostream *out)
     *out << shape.name;
 }
 
+// AddressSanitizer makes every reading several times slower, so there the
+// time itself is not held to what a writer waits for: a bound of processor
+// time, well over what a reading takes with every core busy.
+constexpr bool kTimesAsShipped = !kBuiltWithAddressSanitizer;
+
 // How long on the clock a reading held to a bound may run: this many times
 // the bound, which is processor time, and which no busy machine stretches a
 // reading within it to. A reading that grows with the square of the text, or
 // with its depth, runs for minutes.
 constexpr int kPatienceOverBound = 10;
 // How long on the clock a reading that sets a bound may run: a few seconds
-// at most, even under AddressSanitizer with every core busy.
-constexpr std::chrono::milliseconds kControlPatience = 60s;
+// at most, even under AddressSanitizer with every core busy, and up to 13 s
+// with twice as many busy loops as cores.
+constexpr std::chrono::milliseconds kControlPatience = 120s;
 // No noise of the machine doubles the processor time of a reading: one that
 // takes this many times its bound is not read again.
 constexpr int kFarOver = 2;
@@ -271,13 +277,16 @@ class ParseTimeTest : public ::testing::TestWithParam<TextShape> {};
 // for the machine's noise; a reading that grew with the square of the text
 // would take sixteen times as long. Readings too quick to tell are let be.
 // The long text's patience is held to the least bound, which a reading that
-// grew with the square of the text cannot raise through the short one.
+// grew with the square of the text cannot raise through the short one. Under
+// AddressSanitizer the short text sets a bound above the least one, and a
+// machine with twice as many busy loops as cores stretched a reading of the
+// long one to 10.5 s on the clock: there it has a control reading's patience.
 TEST_P(ParseTimeTest, GrowsInProportionToTheText)
 {
     constexpr qsizetype kShortText = 256 * 1024;
     constexpr double kMaxGrowth = 8;
     constexpr std::chrono::milliseconds kTooQuickToTell = 1s;
-    constexpr auto kPatience = kPatienceOverBound * kTooQuickToTell;
+    constexpr auto kPatience = kTimesAsShipped ? kPatienceOverBound * kTooQuickToTell : kControlPatience;
     const TextShape &shape = GetParam();
     const QString shortText = shape.text(kShortText);
     const QString longText = shape.text(4 * kShortText);
@@ -320,11 +329,6 @@ void PrintTo(const DepthCase &depth, std::ostream *out)
 {
     *out << depth.name;
 }
-
-// AddressSanitizer makes every reading several times slower, so there the
-// time itself is not held to what a writer waits for: a bound of processor
-// time, well over what a reading takes with every core busy.
-constexpr bool kTimesAsShipped = !kBuiltWithAddressSanitizer;
 
 class DeepReplyTimeTest : public ::testing::TestWithParam<DepthCase> {};
 
