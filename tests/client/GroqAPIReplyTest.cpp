@@ -226,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
 // many busy loops as cores.
 constexpr int kLargeReplyShare = kBuiltWithAddressSanitizer ? 4 : 1;
 
-// A reply under the body cap whose unused member holds 380,000 names.
+// A reply under the body cap whose unused member holds 380,000 names, or a
+// quarter of them.
 QByteArray veryWideReply()
 {
     constexpr int kPadNames = 380000 / kLargeReplyShare;
@@ -270,9 +271,8 @@ TEST_P(LargeReplyTest, IsReadPromptly)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().signal, kResponse);
     EXPECT_EQ(events.front().payload, QStringLiteral(R"([{"role":"user","content":"Hi"},)") + reply.message + u']');
-    // AddressSanitizer makes the reading over ten times slower (up to 24 s
-    // with every core busy), so there the time is not held to what a writer
-    // waits for.
+    // AddressSanitizer makes the reading several times slower, so there the
+    // time is not held to what a writer waits for.
     if (!kBuiltWithAddressSanitizer) {
         EXPECT_LT(elapsed, kPromptly) << "read in " << elapsed.count() << " ms";
     }
