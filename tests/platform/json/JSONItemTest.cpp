@@ -350,7 +350,11 @@ TEST_P(DeepReplyTimeTest, TakesAboutAsLongAsAFlatReplyOfItsSize)
     auto bound = std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxSlowdown * *flatTime);
     if (kTimesAsShipped)
         bound = std::min(bound, std::chrono::nanoseconds(kMaxTime));
-    const auto patience = std::chrono::ceil<std::chrono::milliseconds>(kPatienceOverBound * bound);
+    // Under AddressSanitizer a reading of the deep reply took a fifth of ten
+    // times its bound on the clock with twice as many busy loops as cores:
+    // there it has a control reading's patience.
+    const auto patience = kTimesAsShipped ? std::chrono::ceil<std::chrono::milliseconds>(kPatienceOverBound * bound)
+                                          : kControlPatience;
     const auto deepTime = fastestParse(deep, 3, patience, bound);
     ASSERT_TRUE(deepTime) << "flat reply read in " << microseconds(*flatTime) << " µs, deep one not within "
                           << patience.count() << " ms";
