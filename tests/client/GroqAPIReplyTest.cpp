@@ -4,6 +4,8 @@
 
 #include "platform/json/JSONItem.h"
 
+#include <ctime>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -247,9 +249,19 @@ struct LargeReplyCase {
 
 class LargeReplyTest : public GroqServerTest, public ::testing::WithParamInterface<LargeReplyCase> {};
 
+// The processor time this process has used so far.
+std::chrono::milliseconds processorTimeUsed()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(used.tv_sec)
+                                                                 + std::chrono::nanoseconds(used.tv_nsec));
+}
+
 // Replies just under the body cap in the shapes that once kept the window
-// frozen for a minute or more: each is read within a few seconds, the
-// message kept as received.
+// frozen for a minute or more: each is read within a few seconds of
+// processor time, the message kept as received. The time on the clock is no
+// measure here: a machine with every core busy stretched it up to six times.
 TEST_P(LargeReplyTest, IsReadPromptly)
 {
     constexpr auto kPromptly = std::chrono::seconds(10);
@@ -258,14 +270,18 @@ TEST_P(LargeReplyTest, IsReadPromptly)
     ASSERT_LT(body.size(), GroqAPI::kMaxContentBytes);
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
     server.enqueue(HttpsTestServer::Reply::json(200, body));
+    std::optional<std::chrono::milliseconds> processorAtEvent;
+    QObject::connect(&groq, &GroqAPI::ResponseReceived, [&] {
+        if (!processorAtEvent)
+            processorAtEvent = processorTimeUsed();
+    });
 
     constexpr auto kPatience = std::chrono::minutes(5);
+    const auto processorAtSend = processorTimeUsed();
     const auto sentAt = std::chrono::steady_clock::now();
     groq.SendChatCompletionRequest();
     const bool ended = waitForEvent(kPatience);
-    const auto elapsed = firstEventAfter(sentAt);
-    showTimeAgainst(kBuiltWithAddressSanitizer ? "patience" : "reading", elapsed,
-                    kBuiltWithAddressSanitizer ? std::chrono::milliseconds(kPatience) : kPromptly);
+    showTimeAgainst("patience", firstEventAfter(sentAt), kPatience);
     ASSERT_TRUE(ended);
 
     ASSERT_EQ(events.size(), 1u);
@@ -273,8 +289,10 @@ TEST_P(LargeReplyTest, IsReadPromptly)
     EXPECT_EQ(events.front().payload, QStringLiteral(R"([{"role":"user","content":"Hi"},)") + reply.message + u']');
     // AddressSanitizer makes the reading several times slower, so there the
     // time is not held to what a writer waits for.
-    if (!kBuiltWithAddressSanitizer) {
-        EXPECT_LT(elapsed, kPromptly) << "read in " << elapsed.count() << " ms";
+    if (!kBuiltWithAddressSanitizer && processorAtEvent) {
+        const auto reading = *processorAtEvent - processorAtSend;
+        showTimeAgainst("processor", reading, kPromptly);
+        EXPECT_LT(reading, kPromptly) << "read in " << reading.count() << " ms of processor time";
     }
 }
 

@@ -230,9 +230,10 @@ constexpr bool kTimesAsShipped = !kBuiltWithAddressSanitizer;
 
 // How long on the clock a reading held to a bound may run: this many times
 // the bound, which is processor time, and which no busy machine stretches a
-// reading within it to. A reading that grows with the square of the text, or
-// with its depth, runs for minutes.
-constexpr int kPatienceOverBound = 10;
+// reading within it to (with twice as many busy loops as cores, up to six
+// times). A reading that grows with the square of the text, or with its
+// depth, runs for minutes.
+constexpr int kPatienceOverBound = 30;
 // How long on the clock a reading that sets a bound may run: a few seconds
 // at most, even under AddressSanitizer with every core busy, and up to 13 s
 // with twice as many busy loops as cores.
@@ -350,11 +351,7 @@ TEST_P(DeepReplyTimeTest, TakesAboutAsLongAsAFlatReplyOfItsSize)
     auto bound = std::chrono::duration_cast<std::chrono::nanoseconds>(kMaxSlowdown * *flatTime);
     if (kTimesAsShipped)
         bound = std::min(bound, std::chrono::nanoseconds(kMaxTime));
-    // Under AddressSanitizer a reading of the deep reply took a fifth of ten
-    // times its bound on the clock with twice as many busy loops as cores:
-    // there it has a control reading's patience.
-    const auto patience = kTimesAsShipped ? std::chrono::ceil<std::chrono::milliseconds>(kPatienceOverBound * bound)
-                                          : kControlPatience;
+    const auto patience = std::chrono::ceil<std::chrono::milliseconds>(kPatienceOverBound * bound);
     const auto deepTime = fastestParse(deep, 3, patience, bound);
     ASSERT_TRUE(deepTime) << "flat reply read in " << microseconds(*flatTime) << " µs, deep one not within "
                           << patience.count() << " ms";
