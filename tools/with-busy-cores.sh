@@ -4,14 +4,24 @@
 #
 #     bash tools/with-busy-cores.sh bash tools/test.sh
 #
-# One busy loop per core, each ended by its own process id when the command
-# ends, fails or is interrupted. Exits with the command's status.
+# One busy loop per core, or as many as --loops gives, for a machine busier
+# still (twice as many loops as cores: --loops $((2 * $(nproc)))). Each loop
+# is ended by its own process id when the command ends, fails or is
+# interrupted. Exits with the command's status.
 set -euo pipefail
 
-if (($# == 0)); then
-  echo "Usage: $0 command [argument...]" >&2
+usage() {
+  echo "Usage: $0 [--loops count] command [argument...]" >&2
   exit 2
+}
+
+count=$(nproc)
+if (($# >= 1)) && [[ $1 == --loops ]]; then
+  (($# >= 2)) && [[ $2 =~ ^[1-9][0-9]*$ ]] || usage
+  count=$2
+  shift 2
 fi
+(($# > 0)) || usage
 
 loops=()
 end_loops() {
@@ -25,7 +35,7 @@ trap end_loops EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-for _ in $(seq "$(nproc)"); do
+for _ in $(seq "$count"); do
   (while :; do :; done) &
   loops+=($!)
 done

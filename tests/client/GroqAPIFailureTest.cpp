@@ -11,15 +11,18 @@ namespace {
 // history as it was.
 class FailureTest : public GroqServerTest {
 protected:
-    void sendAndExpectOneError(int expectedStatus, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+    void sendAndExpectOneError(int expectedStatus, std::chrono::milliseconds patience = kStagePatience)
     {
         groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
         const QString history = groq.pMessages().ToString();
 
+        const auto sentAt = std::chrono::steady_clock::now();
         groq.SendChatCompletionRequest();
 
         EXPECT_TRUE(events.empty()) << "the event comes after the send has returned";
-        ASSERT_TRUE(waitForEvent(timeout));
+        const bool ended = waitForEvent(patience);
+        showTimeAgainst("patience", firstEventAfter(sentAt), patience);
+        ASSERT_TRUE(ended);
         ASSERT_EQ(events.size(), 1u);
         error = events.front();
         EXPECT_EQ(error.signal, QStringLiteral("ErrorReceived"));
@@ -91,7 +94,7 @@ class OversizeTest : public FailureTest, public ::testing::WithParamInterface<Ov
 TEST_P(OversizeTest, IsAbortedAsTooLarge)
 {
     server.enqueue(GetParam().reply);
-    sendAndExpectOneError(0, std::chrono::seconds(20));
+    sendAndExpectOneError(0, kCapPatience);
     EXPECT_EQ(error.payload, QStringLiteral("The reply was too large (over 4 MB)."));
 }
 
@@ -115,9 +118,12 @@ TEST_F(GroqServerTest, AReplyAtTheSizeLimitIsRead)
     server.enqueue(HttpsTestServer::Reply::json(200, reply));
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
 
+    const auto sentAt = std::chrono::steady_clock::now();
     groq.SendChatCompletionRequest();
 
-    ASSERT_TRUE(waitForEvent());
+    const bool ended = waitForEvent(kCapPatience);
+    showTimeAgainst("deadline", firstEventAfter(sentAt), kCapDeadline);
+    ASSERT_TRUE(ended);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kindOrUrl, QStringLiteral("chat.completion"));
 }

@@ -74,7 +74,6 @@ struct HostileCase {
 
 const QString kHeadTooLarge = QStringLiteral("The reply's head was too large.");
 const QString kUnreadable = QStringLiteral("The reply could not be read");
-constexpr auto kTimeout = 4s;
 
 std::vector<HostileCase> hostileCases()
 {
@@ -118,14 +117,17 @@ TEST_P(HostileReplyTest, EndsWithOneEventInBoundedMemory)
 {
     const HostileCase &hostile = GetParam();
     warmUp();
-    groq.setRequestTimeout(kTimeout);
+    groq.setRequestTimeout(kCapDeadline);
     server.enqueue(hostile.reply);
     resetPeakMemory();
     const qint64 beforeKiB = processMemoryKiB("VmRSS");
 
+    const auto sentAt = std::chrono::steady_clock::now();
     groq.SendChatCompletionRequest();
 
-    ASSERT_TRUE(waitForEvent(kTimeout + 5s));
+    const bool ended = waitForEvent(kCapPatience);
+    showTimeAgainst("deadline", firstEventAfter(sentAt), kCapDeadline);
+    ASSERT_TRUE(ended);
     const qint64 growthKiB = processMemoryKiB() - beforeKiB;
     ASSERT_EQ(events.size(), 1u);
     const ClientEvent &event = events.front();

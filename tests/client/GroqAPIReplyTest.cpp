@@ -4,8 +4,8 @@
 
 #include "platform/json/JSONItem.h"
 
-#include <QElapsedTimer>
-
+#include <ctime>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -126,12 +126,15 @@ TEST_P(ReplyTest, EndsInOneEventWithTheHistoryAndLogExpected)
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
     server.enqueue(HttpsTestServer::Reply::json(reply.status, reply.body));
 
+    const auto sentAt = std::chrono::steady_clock::now();
     if (reply.forModelList)
         groq.GetAvailableModels();
     else
         groq.SendChatCompletionRequest();
 
-    ASSERT_TRUE(waitForEvent());
+    const bool ended = waitForEvent();
+    showTimeAgainst("patience", firstEventAfter(sentAt), kStagePatience);
+    ASSERT_TRUE(ended);
     ASSERT_EQ(events.size(), 1u);
     const ClientEvent &event = events.front();
     EXPECT_EQ(event.signal, reply.signal);
@@ -219,10 +222,17 @@ INSTANTIATE_TEST_SUITE_P(
                            {kResponse}, {}, {QStringLiteral("handler broke")}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A reply under the body cap whose unused member holds 380,000 names.
+// The large replies are just under the body cap; under AddressSanitizer,
+// where their time is not held to a bound, they are a quarter of it, as
+// reading one of 4 MB there took up to a minute on a machine with twice as
+// many busy loops as cores.
+constexpr int kLargeReplyShare = kBuiltWithAddressSanitizer ? 4 : 1;
+
+// A reply under the body cap whose unused member holds 380,000 names, or a
+// quarter of them.
 QByteArray veryWideReply()
 {
-    constexpr int kPadNames = 380000;
+    constexpr int kPadNames = 380000 / kLargeReplyShare;
     QByteArray pad = "{";
     for (int i = 0; i < kPadNames; ++i)
         pad += (i == 0 ? "\"" : ",\"") + QByteArray::number(i) + "\":0";
@@ -239,9 +249,19 @@ struct LargeReplyCase {
 
 class LargeReplyTest : public GroqServerTest, public ::testing::WithParamInterface<LargeReplyCase> {};
 
+// The processor time this process has used so far.
+std::chrono::milliseconds processorTimeUsed()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(used.tv_sec)
+                                                                 + std::chrono::nanoseconds(used.tv_nsec));
+}
+
 // Replies just under the body cap in the shapes that once kept the window
-// frozen for a minute or more: each is read within a few seconds, the
-// message kept as received.
+// frozen for a minute or more: each is read within a few seconds of
+// processor time, the message kept as received. The time on the clock is no
+// measure here: a machine with every core busy stretched it up to six times.
 TEST_P(LargeReplyTest, IsReadPromptly)
 {
     constexpr auto kPromptly = std::chrono::seconds(10);
@@ -250,21 +270,29 @@ TEST_P(LargeReplyTest, IsReadPromptly)
     ASSERT_LT(body.size(), GroqAPI::kMaxContentBytes);
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
     server.enqueue(HttpsTestServer::Reply::json(200, body));
+    std::optional<std::chrono::milliseconds> processorAtEvent;
+    QObject::connect(&groq, &GroqAPI::ResponseReceived, [&] {
+        if (!processorAtEvent)
+            processorAtEvent = processorTimeUsed();
+    });
 
-    QElapsedTimer clock;
-    clock.start();
+    constexpr auto kPatience = std::chrono::minutes(5);
+    const auto processorAtSend = processorTimeUsed();
+    const auto sentAt = std::chrono::steady_clock::now();
     groq.SendChatCompletionRequest();
-    ASSERT_TRUE(waitForEvent(std::chrono::minutes(5)));
-    const auto elapsed = std::chrono::milliseconds(clock.elapsed());
+    const bool ended = waitForEvent(kPatience);
+    showTimeAgainst("patience", firstEventAfter(sentAt), kPatience);
+    ASSERT_TRUE(ended);
 
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().signal, kResponse);
     EXPECT_EQ(events.front().payload, QStringLiteral(R"([{"role":"user","content":"Hi"},)") + reply.message + u']');
-    // AddressSanitizer makes the reading over ten times slower (up to 24 s
-    // with every core busy), so there the time is not held to what a writer
-    // waits for.
-    if (!kBuiltWithAddressSanitizer) {
-        EXPECT_LT(elapsed, kPromptly) << "read in " << elapsed.count() << " ms";
+    // AddressSanitizer makes the reading several times slower, so there the
+    // time is not held to what a writer waits for.
+    if (!kBuiltWithAddressSanitizer && processorAtEvent) {
+        const auto reading = *processorAtEvent - processorAtSend;
+        showTimeAgainst("processor", reading, kPromptly);
+        EXPECT_LT(reading, kPromptly) << "read in " << reading.count() << " ms of processor time";
     }
 }
 
@@ -276,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Objects 252 deep, each opening with the next and ending with 31
         // small members.
         LargeReplyCase{"DeepObjectsOpeningWithALargeMember",
-                       [] { return deepReply(GroqAPI::kMaxContentBytes - 3, 252, 31); },
+                       [] { return deepReply(GroqAPI::kMaxContentBytes / kLargeReplyShare - 3, 252, 31); },
                        QStringLiteral(R"({"role":"assistant","content":"Hi"})")}),
     [](const auto &info) { return std::string(info.param.name); });
 

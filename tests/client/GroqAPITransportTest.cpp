@@ -61,26 +61,33 @@ class HostileProxyTest : public GroqServerTest, public ::testing::WithParamInter
 
 // curl drops the body of a proxy's refusal, and reads a proxy's head byte by
 // byte, inside one of its calls, where neither the deadline's timer nor the
-// window gets a turn. The bounds are for stalls of seconds: up to the cap, a
-// head holds the window some 0.4 s on a machine with every core busy.
+// window gets a turn. Up to the cap, a head holds the window some 0.4 s on a
+// machine with every core busy, under a second under AddressSanitizer with
+// twice as many busy loops as cores; a refusal read to its end, or a head
+// read past the cap, holds it until the proxy gives up.
+constexpr auto kAtOnce = 8s;
+static_assert(kAtOnce < TestProxy::kSendingBound);
+
 TEST_P(HostileProxyTest, EndsAtOnceWithOneEventNamingTheProxy)
 {
     warmUp();
     TestProxy proxy(GetParam().head, GetParam().repeatedBody);
     const ProxyEnvironment environment(proxy.url());
-    constexpr auto timeout = 4s;
-    groq.setRequestTimeout(timeout);
+    groq.setRequestTimeout(kCapDeadline);
     resetPeakMemory();
     const qint64 beforeKiB = processMemoryKiB("VmRSS");
     StallMeter stalls;
-    QElapsedTimer clock;
-    clock.start();
 
+    const auto sentAt = std::chrono::steady_clock::now();
     groq.SendChatCompletionRequest();
 
-    ASSERT_TRUE(waitForEvent(timeout + 2s));
-    EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(timeout).count());
-    EXPECT_LT(stalls.longest(), 3s) << "the event loop stalled " << stalls.longest().count() << " ms";
+    const bool ended = waitForEvent(kCapPatience);
+    const auto took = firstEventAfter(sentAt);
+    showTimeAgainst("end", took, kAtOnce);
+    showTimeAgainst("stall", stalls.longest(), kAtOnce);
+    ASSERT_TRUE(ended);
+    EXPECT_LT(took, kAtOnce);
+    EXPECT_LT(stalls.longest(), kAtOnce) << "the event loop stalled " << stalls.longest().count() << " ms";
     expectOneFailureStartingWith(GetParam().reasonStart.arg(proxy.port()));
     EXPECT_EQ(proxy.requestLines(), onlyATunnelTo(server));
     EXPECT_EQ(server.requests().size(), 1u) << "nothing reached the server through the refused tunnel";
@@ -126,9 +133,12 @@ TEST_P(FailureMessageTest, NamesWhatFailed)
     const QString reasonStart = GetParam().arrange(road);
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
 
+    const auto sentAt = std::chrono::steady_clock::now();
     groq.SendChatCompletionRequest();
 
-    ASSERT_TRUE(waitForEvent());
+    const bool ended = waitForEvent();
+    showTimeAgainst("patience", firstEventAfter(sentAt), kStagePatience);
+    ASSERT_TRUE(ended);
     expectOneFailureStartingWith(reasonStart);
 }
 
@@ -302,9 +312,12 @@ TEST_F(GroqServerTest, EndlessRedirectsWithinTheOriginEndTheRequest)
         server.enqueue(HttpsTestServer::Reply::redirect(307, server.url(QStringLiteral("/again"))));
     groq.AddMessage(QStringLiteral("user"), QStringLiteral("Hi"));
 
+    const auto sentAt = std::chrono::steady_clock::now();
     groq.SendChatCompletionRequest();
 
-    ASSERT_TRUE(waitForEvent(20s));
+    const bool ended = waitForEvent(kCapPatience);
+    showTimeAgainst("deadline", firstEventAfter(sentAt), kCapDeadline);
+    ASSERT_TRUE(ended);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].signal, QStringLiteral("ErrorReceived"));
     EXPECT_EQ(events[0].payload, QStringLiteral("The server redirected the request more than 50 times."));

@@ -3,7 +3,9 @@
 #include "GroqTestServer.h"
 #include "QtPrinters.h"
 #include "SeamCapture.h"
+#include "StagePatience.h"
 #include "TestProxy.h"
+#include "TimeAgainstDeadline.h"
 
 #include "client/GroqAPI.h"
 
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <concepts>
 #include <ostream>
 #include <vector>
@@ -36,6 +39,15 @@ inline quint16 closedPort()
     return probe.serverPort();
 }
 
+// The deadline of a row that checks a cap or a bound by size: the
+// program's own, far above what the largest cap needs (a few seconds under
+// AddressSanitizer with twice as many busy loops as cores), so that the cap,
+// not the deadline, decides the row whatever the machine.
+constexpr std::chrono::milliseconds kCapDeadline = GroqAPI::kDefaultTimeout;
+// How long such a row waits for its event: past the deadline, so that a
+// deadline that came first shows as such.
+constexpr std::chrono::milliseconds kCapPatience = kCapDeadline + std::chrono::seconds(5);
+
 const QByteArray kCompletion =
     R"({"object":"chat.completion","choices":[{"message":{"role":"assistant","content":"Rain"},"finish_reason":"stop"}]})";
 
@@ -48,6 +60,7 @@ struct ClientEvent {
     int status = 0;         // ErrorReceived only
     QString payload;        // the data as JSON text, or the body
     QStringList logAtRaise; // the debug log as it stood when the handler ran
+    std::chrono::steady_clock::time_point raisedAt = std::chrono::steady_clock::now();
 };
 
 // A client pointed at a local HTTPS server it trusts, with the debug log and
@@ -73,7 +86,7 @@ protected:
     // event is taken off the list, and the client points where it did. The
     // barrier goes to the port directly, never through the case's proxy,
     // which would answer it as it answered the case.
-    bool waitForEvent(std::chrono::milliseconds timeout = std::chrono::seconds(5))
+    bool waitForEvent(std::chrono::milliseconds timeout = kStagePatience)
     {
         if (!QTest::qWaitFor([this] { return !events.empty(); }, static_cast<int>(timeout.count())))
             return false;
@@ -85,7 +98,8 @@ protected:
         groq.GetAvailableModels();
         groq.setServiceEndpoint(endpoint.host(), endpoint.port());
         const auto isBarrier = [&](const ClientEvent &event) { return event.kindOrUrl == barrierUrl; };
-        if (!QTest::qWaitFor([&] { return std::ranges::any_of(events, isBarrier); }))
+        const int patienceMs = static_cast<int>(kStagePatience.count());
+        if (!QTest::qWaitFor([&] { return std::ranges::any_of(events, isBarrier); }, patienceMs))
             return false;
         std::erase_if(events, isBarrier);
         return true;
@@ -100,6 +114,14 @@ protected:
         groq.SendChatCompletionRequest();
         ASSERT_TRUE(waitForEvent());
         events.clear();
+    }
+
+    // How long the first event took from the send; with none, how long it
+    // was waited for.
+    std::chrono::milliseconds firstEventAfter(std::chrono::steady_clock::time_point sentAt) const
+    {
+        const auto end = events.empty() ? std::chrono::steady_clock::now() : events.front().raisedAt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(end - sentAt);
     }
 
     // The one event is an ErrorReceived without a status, whose reason

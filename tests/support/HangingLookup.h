@@ -10,7 +10,7 @@
 namespace hanging_lookup {
 
 inline constexpr char kHost[] = "lookup-hangs.test";
-inline constexpr std::chrono::seconds kLongestHang{5};
+inline constexpr std::chrono::seconds kLongestHang{30};
 
 // Whether a lookup of kHost has begun since the last release().
 bool begun();

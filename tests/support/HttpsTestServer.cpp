@@ -327,12 +327,14 @@ void HttpsTestServer::trickle(QSslSocket *socket, const QByteArray &body, std::c
 // A piece at a time, only as fast as the client reads, like a real stream.
 void HttpsTestServer::streamEndlessly(QSslSocket *socket, const QByteArray &piece, const QByteArray &ending)
 {
-    // Small pieces go out many at a time, so that the client reads in
-    // blocks of a useful size.
-    const QByteArray block = piece.repeated(std::max<qsizetype>(1, 64 * 1024 / piece.size()));
+    // Pieces go out in large blocks, so that a client meets a cap that
+    // takes megabytes within a few turns of the event loop, even on a slow
+    // machine; one block waits at most, so that the server's buffers, in the
+    // test's own process, stay small beside what the client may hold.
+    const QByteArray block = piece.repeated(std::max<qsizetype>(1, kEndlessBlock / piece.size()));
     auto *timer = new QTimer(socket);
     connect(timer, &QTimer::timeout, socket, [socket, timer, block, ending, sent = qint64(0)]() mutable {
-        if (socket->bytesToWrite() + socket->encryptedBytesToWrite() > 4 * block.size())
+        if (socket->bytesToWrite() + socket->encryptedBytesToWrite() > block.size())
             return;
         socket->write(block);
         sent += block.size();

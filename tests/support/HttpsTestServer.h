@@ -84,6 +84,8 @@ public:
     // Where an endless body gives up, so that a client that never stops
     // reading cannot keep a test running for ever.
     static constexpr qint64 kEndlessBound = 64 * 1024 * 1024;
+    // How much of an endless reply goes out at a time.
+    static constexpr qsizetype kEndlessBlock = 256 * 1024;
 
     enum class Certificate { IssuedByTestCA, SelfSigned };
 

@@ -3,6 +3,7 @@
 #include "AddressSanitizer.h"
 #include "DeepReply.h"
 #include "QtPrinters.h"
+#include "TimeAgainstDeadline.h"
 #include "TimedInChild.h"
 
 #include <gtest/gtest.h>
@@ -222,14 +223,21 @@ void PrintTo(const TextShape &shape, std::ostream *out)
     *out << shape.name;
 }
 
+// AddressSanitizer makes every reading several times slower, so there the
+// time itself is not held to what a writer waits for: a bound of processor
+// time, well over what a reading takes with every core busy.
+constexpr bool kTimesAsShipped = !kBuiltWithAddressSanitizer;
+
 // How long on the clock a reading held to a bound may run: this many times
 // the bound, which is processor time, and which no busy machine stretches a
-// reading within it to. A reading that grows with the square of the text, or
-// with its depth, runs for minutes.
-constexpr int kPatienceOverBound = 10;
+// reading within it to (with twice as many busy loops as cores, up to six
+// times). A reading that grows with the square of the text, or with its
+// depth, runs for minutes.
+constexpr int kPatienceOverBound = 30;
 // How long on the clock a reading that sets a bound may run: a few seconds
-// at most, even under AddressSanitizer with every core busy.
-constexpr std::chrono::milliseconds kControlPatience = 60s;
+// at most, even under AddressSanitizer with every core busy, and up to 13 s
+// with twice as many busy loops as cores.
+constexpr std::chrono::milliseconds kControlPatience = 120s;
 // No noise of the machine doubles the processor time of a reading: one that
 // takes this many times its bound is not read again.
 constexpr int kFarOver = 2;
@@ -241,14 +249,21 @@ std::optional<std::chrono::nanoseconds> fastestParse(const QString &text, int ru
                                                      std::chrono::nanoseconds bound = 0ns)
 {
     std::optional<std::chrono::nanoseconds> fastest;
+    std::chrono::milliseconds longestOnTheClock{0};
     for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
         const auto time = processorTimeInChild([&] { JSONItem::parse(text); }, patience);
-        if (!time)
-            return std::nullopt;
+        longestOnTheClock = std::max(longestOnTheClock, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            std::chrono::steady_clock::now() - start));
+        if (!time) {
+            fastest.reset();
+            break;
+        }
         fastest = std::min(fastest.value_or(*time), *time);
         if (*fastest <= bound || (bound > 0ns && *time > kFarOver * bound))
             break;
     }
+    showTimeAgainst("clock", longestOnTheClock, patience);
     return fastest;
 }
 
@@ -263,13 +278,16 @@ class ParseTimeTest : public ::testing::TestWithParam<TextShape> {};
 // for the machine's noise; a reading that grew with the square of the text
 // would take sixteen times as long. Readings too quick to tell are let be.
 // The long text's patience is held to the least bound, which a reading that
-// grew with the square of the text cannot raise through the short one.
+// grew with the square of the text cannot raise through the short one. Under
+// AddressSanitizer the short text sets a bound above the least one, and a
+// machine with twice as many busy loops as cores stretched a reading of the
+// long one to 10.5 s on the clock: there it has a control reading's patience.
 TEST_P(ParseTimeTest, GrowsInProportionToTheText)
 {
     constexpr qsizetype kShortText = 256 * 1024;
     constexpr double kMaxGrowth = 8;
     constexpr std::chrono::milliseconds kTooQuickToTell = 1s;
-    constexpr auto kPatience = kPatienceOverBound * kTooQuickToTell;
+    constexpr auto kPatience = kTimesAsShipped ? kPatienceOverBound * kTooQuickToTell : kControlPatience;
     const TextShape &shape = GetParam();
     const QString shortText = shape.text(kShortText);
     const QString longText = shape.text(4 * kShortText);
@@ -281,6 +299,8 @@ TEST_P(ParseTimeTest, GrowsInProportionToTheText)
     const auto longTime = fastestParse(longText, 5, kPatience, bound);
     ASSERT_TRUE(longTime) << "short text read in " << microseconds(*shortTime) << " µs, four times as long not within "
                           << kPatience.count() << " ms";
+    showTimeAgainst("processor", std::chrono::ceil<std::chrono::milliseconds>(*longTime),
+                    std::chrono::floor<std::chrono::milliseconds>(bound));
     EXPECT_LE(*longTime, bound) << "short text read in " << microseconds(*shortTime) << " µs, four times as long in "
                                 << microseconds(*longTime) << " µs";
 }
@@ -311,16 +331,14 @@ void PrintTo(const DepthCase &depth, std::ostream *out)
     *out << depth.name;
 }
 
-// AddressSanitizer makes every reading several times slower, so there the
-// time itself is not held to what a writer waits for: a bound of processor
-// time, well over what a reading takes with every core busy.
-constexpr bool kTimesAsShipped = !kBuiltWithAddressSanitizer;
-
 class DeepReplyTimeTest : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(DeepReplyTimeTest, TakesAboutAsLongAsAFlatReplyOfItsSize)
 {
-    constexpr qsizetype kSize = 4 * 1024 * 1024 - 3;
+    // 4 MB; under AddressSanitizer 1 MB, where a depth that multiplied the
+    // time shows as well: there the readings of 4 MB took over a minute on a
+    // machine with twice as many busy loops as cores.
+    constexpr qsizetype kSize = (kTimesAsShipped ? 4 * 1024 * 1024 : 1024 * 1024) - 3;
     constexpr double kMaxSlowdown = 3;
     constexpr auto kMaxTime = 2s;
     const DepthCase &shape = GetParam();
@@ -337,6 +355,8 @@ TEST_P(DeepReplyTimeTest, TakesAboutAsLongAsAFlatReplyOfItsSize)
     const auto deepTime = fastestParse(deep, 3, patience, bound);
     ASSERT_TRUE(deepTime) << "flat reply read in " << microseconds(*flatTime) << " µs, deep one not within "
                           << patience.count() << " ms";
+    showTimeAgainst("processor", std::chrono::ceil<std::chrono::milliseconds>(*deepTime),
+                    std::chrono::floor<std::chrono::milliseconds>(bound));
     EXPECT_LE(*deepTime, bound) << "flat reply read in " << microseconds(*flatTime) << " µs, deep one in "
                                 << microseconds(*deepTime) << " µs";
 }

@@ -1,5 +1,6 @@
 #include "HangingLookup.h"
 #include "QtPrinters.h"
+#include "TimeAgainstDeadline.h"
 #include "platform/net/URLConnection.h"
 
 #include <QElapsedTimer>
@@ -26,8 +27,10 @@ const int kPatienceMs = static_cast<int>(std::chrono::milliseconds(2 * hanging_l
 // The longest a drop may hold the window or the program's end: a drop that
 // waited for the lookup would hold it for the whole hang, while one that
 // leaves the lookup behind takes some milliseconds, tens on a machine whose
-// every core is busy.
-constexpr std::chrono::milliseconds kMostHeld = hanging_lookup::kLongestHang / 5;
+// every core is busy. A program's end takes longer under AddressSanitizer,
+// whose leak check runs then: up to 1.3 s with twice as many busy loops as
+// cores.
+constexpr std::chrono::milliseconds kMostHeld = hanging_lookup::kLongestHang / 3;
 
 // The longest the event loop went without a turn, seen by a timer that
 // wants one every 10 ms.
@@ -96,7 +99,9 @@ TEST_P(SlowLookupTest, DroppingTheRequestNeverWaitsForTheLookup)
 
     GetParam().drop(connection);
 
-    EXPECT_LT(meter.longestMs(), kMostHeld.count());
+    const std::chrono::milliseconds held(meter.longestMs());
+    showTimeAgainst("held", held, kMostHeld);
+    EXPECT_LT(held, kMostHeld);
     EXPECT_EQ(errors, GetParam().error.isEmpty() ? QStringList() : QStringList{GetParam().error});
 }
 
@@ -133,7 +138,9 @@ TEST(SlowLookup, AProgramEndsAtOnceWhenItsLastConnectionGoes)
 
     ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(kPatienceMs));
 
-    EXPECT_LT(leaving.elapsed(), kMostHeld.count());
+    const std::chrono::milliseconds held(leaving.elapsed());
+    showTimeAgainst("held", held, kMostHeld);
+    EXPECT_LT(held, kMostHeld);
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }
