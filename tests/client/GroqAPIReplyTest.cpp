@@ -222,17 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                            {kResponse}, {}, {QStringLiteral("handler broke")}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The large replies are just under the body cap; under AddressSanitizer,
-// where their time is not held to a bound, they are a quarter of it, as
-// reading one of 4 MB there took up to a minute on a machine with twice as
-// many busy loops as cores.
-constexpr int kLargeReplyShare = kBuiltWithAddressSanitizer ? 4 : 1;
-
-// A reply under the body cap whose unused member holds 380,000 names, or a
-// quarter of them.
+// A reply under the body cap whose unused member holds 380,000 names.
 QByteArray veryWideReply()
 {
-    constexpr int kPadNames = 380000 / kLargeReplyShare;
+    constexpr int kPadNames = 380000;
     QByteArray pad = "{";
     for (int i = 0; i < kPadNames; ++i)
         pad += (i == 0 ? "\"" : ",\"") + QByteArray::number(i) + "\":0";
@@ -276,7 +269,11 @@ TEST_P(LargeReplyTest, IsReadPromptly)
             processorAtEvent = processorTimeUsed();
     });
 
+    // The reading is held to processor time, not to the request's deadline:
+    // under AddressSanitizer on a busy machine a reply of 4 MB took up to a
+    // minute on the clock.
     constexpr auto kPatience = std::chrono::minutes(5);
+    groq.setRequestTimeout(kPatience);
     const auto processorAtSend = processorTimeUsed();
     const auto sentAt = std::chrono::steady_clock::now();
     groq.SendChatCompletionRequest();
@@ -304,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Objects 252 deep, each opening with the next and ending with 31
         // small members.
         LargeReplyCase{"DeepObjectsOpeningWithALargeMember",
-                       [] { return deepReply(GroqAPI::kMaxContentBytes / kLargeReplyShare - 3, 252, 31); },
+                       [] { return deepReply(GroqAPI::kMaxContentBytes - 3, 252, 31); },
                        QStringLiteral(R"({"role":"assistant","content":"Hi"})")}),
     [](const auto &info) { return std::string(info.param.name); });
 
