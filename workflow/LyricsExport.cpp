@@ -4,6 +4,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Text.h"
 #include "platform/files/FileSaving.h"
+#include "platform/files/SaveFailure.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DesktopLabel.h"
 #include "platform/ui/DesktopTextArea.h"
@@ -17,22 +18,14 @@
 #include <QFileInfo>
 
 #include <new>
+#include <optional>
 
 namespace workflow {
 
 namespace {
 
-// Memory running out before anything is written fails the save as any
-// other reason does; the saver itself reports it where it runs out later.
-void saveText(const QString &path, const QString &text, platform::DiskWrites &disk)
-{
-    try {
-        platform::saveFileSafely(path, text.toUtf8(), disk);
-    } catch (const std::bad_alloc &) {
-        throw platform::RuntimeException(QStringLiteral("There was not enough memory for the save. Nothing was "
-                                                        "saved, and any file at that place was left as it was."));
-    }
-}
+const QString kSaveFailed = QStringLiteral("Unable to save LRC file: ");
+const QString kNoMemory = QStringLiteral("There was not enough memory for the save. ") + platform::kNothingSaved;
 
 } // namespace
 
@@ -60,14 +53,33 @@ void LyricsExport::CopyLyricsToClipboard()
 
 void LyricsExport::saveLyricsToFile()
 {
+    // Memory may run out anywhere until the save returns: in taking the
+    // text, in the dialog, in the save before it touches the file (later
+    // the save itself says what the file holds).
+    std::optional<QString> confirmation;
+    try {
+        confirmation = saveAndConfirm();
+    } catch (const std::bad_alloc &) {
+        platform::MessageBox::show(kSaveFailed + kNoMemory);
+        return;
+    } catch (const platform::RuntimeException &error) {
+        platform::MessageBox::show(kSaveFailed + shownReason(error.message()));
+        return;
+    }
+    if (confirmation)
+        platform::MessageBox::show(*confirmation);
+}
+
+std::optional<QString> LyricsExport::saveAndConfirm()
+{
     platform::DesktopTextArea *lyrics = m_window.txtLyrics();
     if (!lyrics)
-        return;
+        return std::nullopt;
     // Saved exactly as it stands: whitespace-only lyrics are lyrics too.
     const QString text = lyrics->Text();
     if (text.isEmpty()) {
         platform::MessageBox::show(QStringLiteral("No lyrics to save."));
-        return;
+        return std::nullopt;
     }
 
     const FileType &plainText = FileTypeGroup1::Text();
@@ -78,15 +90,14 @@ void LyricsExport::saveLyricsToFile()
         .defaultSuffix = plainText.defaultSuffix(),
     });
     if (!path)
-        return;
+        return std::nullopt;
 
-    try {
-        saveText(*path, text, m_disk);
-        platform::MessageBox::show(QStringLiteral("Lyrics file saved: ")
-                                   + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()));
-    } catch (const platform::RuntimeException &error) {
-        platform::MessageBox::show(QStringLiteral("Unable to save LRC file: ") + shownReason(error.message()));
-    }
+    // Made before the save, so that nothing but showing it is left to do
+    // once the file holds the lyrics.
+    QString confirmation =
+        QStringLiteral("Lyrics file saved: ") + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath());
+    platform::saveFileSafely(*path, text.toUtf8(), m_disk);
+    return confirmation;
 }
 
 } // namespace workflow

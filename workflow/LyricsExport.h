@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 class winMain;
 
@@ -29,6 +32,11 @@ public:
     void saveLyricsToFile();
 
 private:
+    // Asks for the file and saves the lyrics to it; gives the confirmation to
+    // show, or nothing where there was nothing to save or the writer
+    // cancelled.
+    std::optional<QString> saveAndConfirm();
+
     winMain &m_window;
     platform::DiskWrites &m_disk;
 };

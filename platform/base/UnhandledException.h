@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <new>
 #include <utility>
 
 namespace platform {
@@ -20,6 +21,12 @@ public:
 
     static void setReporter(Reporter reporter) { s_reporter = std::move(reporter); }
 
+    // What is reported where memory ran out: in words, not the exception's
+    // name.
+    static inline const QString kOutOfMemory = QStringLiteral(
+        "There was not enough memory to finish this. The window keeps what it holds; close other programs and "
+        "try again.");
+
 private:
     static inline Reporter s_reporter;
 };
@@ -30,6 +37,8 @@ void callGuarded(Fn &&fn) noexcept
 {
     try {
         std::forward<Fn>(fn)();
+    } catch (const std::bad_alloc &) {
+        UnhandledException::report(UnhandledException::kOutOfMemory);
     } catch (const std::exception &error) {
         UnhandledException::report(QString::fromStdString(error.what()));
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/SystemError.h"
 
+#include <cerrno>
 #include <unistd.h>
 #include <utility>
 
@@ -29,7 +30,13 @@ public:
     int get() const { return m_descriptor; }
     // Takes charge of a descriptor while holding none.
     void take(int descriptor) { m_descriptor = descriptor; }
-    void close() { requireSystemSuccess(::close(std::exchange(m_descriptor, -1)) == 0); }
+    void close()
+    {
+        if (const int error = closeFailure())
+            throw RuntimeException(systemReason(error));
+    }
+    // Closes it on purpose; gives 0, or the reason the close failed.
+    int closeFailure() { return ::close(std::exchange(m_descriptor, -1)) == 0 ? 0 : errno; }
 
 private:
     int m_descriptor;

@@ -2,6 +2,7 @@
 
 #include "platform/base/WriteAll.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -16,9 +17,19 @@ ssize_t DiskWrites::pread(int descriptor, void *bytes, size_t count, off_t offse
     return ::pread(descriptor, bytes, count, offset);
 }
 
+int DiskWrites::reserve(int descriptor, off_t length)
+{
+    return ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, length);
+}
+
 int DiskWrites::sync(int descriptor)
 {
     return ::fsync(descriptor);
+}
+
+int DiskWrites::syncFileSystem(int descriptor)
+{
+    return ::syncfs(descriptor);
 }
 
 int DiskWrites::writeAll(int descriptor, const char *bytes, size_t count)

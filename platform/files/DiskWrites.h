@@ -17,9 +17,15 @@ public:
     virtual ssize_t write(int descriptor, const void *bytes, size_t count);
     // pread(2), of the file written in place.
     virtual ssize_t pread(int descriptor, void *bytes, size_t count, off_t offset);
+    // fallocate(2) of room for the file's first bytes, up to the length,
+    // that leaves the file's length as it is.
+    virtual int reserve(int descriptor, off_t length);
     // fsync(2), of a file or of a folder: its data and what the system keeps
     // on it (mode, owner, attributes, names).
     virtual int sync(int descriptor);
+    // syncfs(2): the whole file system that holds the open file, for a
+    // folder that cannot be opened to be synced itself.
+    virtual int syncFileSystem(int descriptor);
     // Called once the path is walked to the file's folder, before the save
     // opens anything there: what a test does here, another program could do
     // in the middle of a save.

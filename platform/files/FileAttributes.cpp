@@ -17,12 +17,11 @@ namespace {
 
 const QString kAccessListNotKept = QStringLiteral(
     "The new file could not be given the access list of the existing file, and those it names would lose "
-    "access to it. The existing file was left unchanged.");
+    "access to it");
 
 QString userAttributesNotKept(int error)
 {
-    return QStringLiteral("The new file could not be given the extended attributes of the existing file (%1). "
-                          "The existing file was left unchanged.")
+    return QStringLiteral("The new file could not be given the extended attributes of the existing file (%1)")
         .arg(systemReason(error));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/base/SystemError.h"
 #include "platform/files/Descriptor.h"
 #include "platform/files/DiskWrites.h"
+#include "platform/files/SaveFailure.h"
 #include "platform/files/SaveTarget.h"
 
 #include <QString>
@@ -20,34 +21,38 @@ namespace {
 
 const QString kUnreadable = QStringLiteral(
     "This file can only be written over in place, and it cannot be read, so its text could not be put back "
-    "should the save fail. The existing file was left unchanged.");
-
-QString leftUnchanged(int error)
-{
-    return QStringLiteral("%1. The existing file was left unchanged.").arg(systemReason(error));
-}
+    "should the save fail");
 
 // Says what was done, not that the file is as it was: another program may
 // have written to it meanwhile.
-QString writtenBack(int error)
+SaveFailure writtenBack(int error)
 {
-    return QStringLiteral("The lyrics could not be written into the file (%1). Its text from before the save was "
-                          "written back.")
-        .arg(systemReason(error));
+    return SaveFailure(QStringLiteral("The lyrics could not be written into the file (%1). Its text from before "
+                                      "the save was written back.")
+                           .arg(systemReason(error)));
 }
 
-QString notPutBack(int error, int restoreError)
+SaveFailure notPutBack(int error, int restoreError)
 {
-    return QStringLiteral("The lyrics could not be written into the file (%1), and its old text could not be "
-                          "put back (%2), so the file may no longer be as it was.")
-        .arg(systemReason(error), systemReason(restoreError));
+    return SaveFailure(QStringLiteral("The lyrics could not be written into the file (%1), and its old text could "
+                                      "not be put back (%2), so the file may no longer be as it was.")
+                           .arg(systemReason(error), systemReason(restoreError)));
 }
 
-QString cutNotSynced(int error)
+SaveFailure cutNotSynced(int error)
 {
-    return QStringLiteral("The file holds the lyrics, but cutting off the rest of its old text could not be "
-                          "synced to the disk (%1): after a power cut that rest may be back after them.")
-        .arg(systemReason(error));
+    return SaveFailure(QStringLiteral("The file holds the lyrics, but cutting off the rest of its old text could "
+                                      "not be synced to the disk (%1): after a power cut that rest may be back "
+                                      "after them.")
+                           .arg(systemReason(error)));
+}
+
+// Some file systems report a failed write only when the file is closed.
+SaveFailure notClosed(int error)
+{
+    return SaveFailure(QStringLiteral("The lyrics were written into the file, but closing it failed (%1), so it "
+                                      "may not hold all of them.")
+                           .arg(systemReason(error)));
 }
 
 // Where the file system cannot reserve room, a full disk shows at a write.
@@ -81,6 +86,14 @@ int syncOf(DiskWrites &disk, int descriptor)
     return failureOf([&] { return disk.sync(descriptor) == 0 ? 0 : errno; });
 }
 
+// A reservation that ran out of room may keep what it took past the file's
+// end (ext4 does); cutting the file to the length it has gives that back.
+void giveBackRoomPastTheEnd(int descriptor, qint64 length)
+{
+    // The file holds its old text whether or not it can.
+    [[maybe_unused]] const int cut = ::ftruncate(descriptor, length);
+}
+
 constexpr qint64 kLengthAsItIs = -1;
 
 // Writes the text from the file's start, cuts the file to the length unless
@@ -102,38 +115,43 @@ void rewriteFile(DiskWrites &disk, const SaveTarget &target, const QByteArray &b
 {
     Descriptor file = target.openExisting(O_RDWR);
     if (file.get() < 0)
-        throw RuntimeException(errno == EACCES ? kUnreadable : leftUnchanged(errno));
+        throw RuntimeException(errno == EACCES ? kUnreadable : systemReason(errno));
     struct stat opened {};
     requireSystemSuccess(::fstat(file.get(), &opened) == 0);
     const qint64 oldLength = opened.st_size;
     QByteArray overwritten;
     if (const int error = readStart(disk, file.get(), std::min<qint64>(oldLength, bytes.size()), overwritten))
-        throw RuntimeException(leftUnchanged(error));
+        throw RuntimeException(systemReason(error));
 
     // Room without a change of length: until the lyrics are written, a
-    // reader finds the old text, and nothing needs undoing where there is no
-    // room.
-    if (::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, bytes.size()) != 0) {
-        if (const int error = errno; !isReservationUnsupported(error))
-            throw RuntimeException(leftUnchanged(error));
+    // reader finds the old text, and where there is no room nothing needs
+    // undoing but the room reserved in part.
+    if (disk.reserve(file.get(), bytes.size()) != 0) {
+        if (const int error = errno; !isReservationUnsupported(error)) {
+            giveBackRoomPastTheEnd(file.get(), oldLength);
+            throw RuntimeException(systemReason(error));
+        }
     }
+    // Cut to the lyrics' length even where the file has that length
+    // already, so that it keeps no room past its end.
     const bool cutting = bytes.size() < oldLength;
     int error = writeFromStart(disk, file.get(), bytes);
-    if (error == 0 && cutting && ::ftruncate(file.get(), bytes.size()) != 0)
+    if (error == 0 && ::ftruncate(file.get(), bytes.size()) != 0)
         error = errno;
     if (error != 0) {
         // Longer lyrics may have made the file longer; shorter ones left its
         // length alone.
         if (const int restoreError =
                 writeFromStart(disk, file.get(), overwritten, cutting ? kLengthAsItIs : oldLength))
-            throw RuntimeException(notPutBack(error, restoreError));
-        throw RuntimeException(writtenBack(error));
+            throw notPutBack(error, restoreError);
+        throw writtenBack(error);
     }
     if (cutting) {
         if (const int syncError = syncOf(disk, file.get()))
-            throw RuntimeException(cutNotSynced(syncError));
+            throw cutNotSynced(syncError);
     }
-    file.close();
+    if (const int closeError = file.closeFailure())
+        throw notClosed(closeError);
 }
 
 } // namespace platform

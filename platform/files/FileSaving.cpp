@@ -7,6 +7,7 @@
 #include "platform/files/FileAttributes.h"
 #include "platform/files/FileRewrite.h"
 #include "platform/files/ReplacementFile.h"
+#include "platform/files/SaveFailure.h"
 #include "platform/files/SaveTarget.h"
 
 #include <cerrno>
@@ -19,31 +20,35 @@ namespace platform {
 
 namespace {
 
-const QString kFileSystemFull = QStringLiteral(
-    "The file system is full: no new file can be created in this folder. The existing file was left unchanged.");
+const QString kExistingFileUnchanged = QStringLiteral("The existing file was left unchanged.");
 
-const QString kNoFreeName = QStringLiteral(
-    "No free name for a new file was found in this folder. The existing file was left unchanged.");
+const QString kFileSystemFull = QStringLiteral("The file system is full: no new file can be created in this folder");
+
+const QString kNoFreeName = QStringLiteral("No free name for a new file was found in this folder");
 
 const QString kNotAFile = QStringLiteral("This is a pipe or a socket, not a file. Nothing was written to it.");
 
-const QString kReadOnlyFile =
-    QStringLiteral("This file is read-only, so it is not writable. The existing file was left unchanged.");
+const QString kReadOnlyFile = QStringLiteral("This file is read-only, so it is not writable");
 
-const QString kOthersFile = QStringLiteral(
-    "This file belongs to someone else and is not writable for you. The existing file was left unchanged.");
+const QString kOthersFile = QStringLiteral("This file belongs to someone else and is not writable for you");
 
 const QString kFolderKeepsOthersFiles = QStringLiteral(
-    "This folder lets only a file's owner replace it, and the existing file belongs to someone else. "
-    "The existing file was left unchanged.");
+    "This folder lets only a file's owner replace it, and the existing file belongs to someone else");
 
-QString folderNotSynced(int error, bool replacing)
+SaveFailure folderNotSynced(int error, bool replacing)
 {
-    return QStringLiteral("The folder could not be synced to the disk (%1). %2, but a power cut could still "
-                          "undo the save.")
-        .arg(systemReason(error),
-             replacing ? QStringLiteral("The new file may already be in place of the existing one")
-                       : QStringLiteral("The new file may already be there"));
+    return SaveFailure(QStringLiteral("The folder could not be synced to the disk (%1). %2, but a power cut could "
+                                      "still undo the save.")
+                           .arg(systemReason(error),
+                                replacing ? QStringLiteral("The new file may already be in place of the existing one")
+                                          : QStringLiteral("The new file may already be there")));
+}
+
+SaveFailure deviceNotWritten(int error)
+{
+    return SaveFailure(QStringLiteral("The lyrics could not be written to the device (%1). Part of them may have "
+                                      "reached it.")
+                           .arg(systemReason(error)));
 }
 
 void requireAllWritten(DiskWrites &disk, int descriptor, const QByteArray &bytes)
@@ -87,8 +92,10 @@ void writeToDevice(DiskWrites &disk, const SaveTarget &target, const QByteArray 
     Descriptor file = target.openExisting(O_WRONLY);
     requireSystemSuccess(file.get() >= 0);
     requireSystemSuccess(::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) == 0);
-    requireAllWritten(disk, file.get(), bytes);
-    file.close();
+    if (const int error = failureOf([&] { return disk.writeAll(file.get(), bytes.constData(), bytes.size()); }))
+        throw deviceNotWritten(error);
+    if (const int error = file.closeFailure())
+        throw deviceNotWritten(error);
 }
 
 // The old file, open to copy its attributes from: to read, or only to find
@@ -130,26 +137,33 @@ QString creationRefused(int error, bool replacing)
     return systemReason(error);
 }
 
+// The folder, open to be synced; nothing where the writer may write and
+// search it but not read it (a drop folder), which cannot be opened so.
+Descriptor openToSync(const SaveTarget &target)
+{
+    Descriptor folder(::openat(target.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    requireSystemSuccess(folder.get() >= 0 || errno == EACCES);
+    return folder;
+}
+
 // The whole text goes to a new file beside the old one, which takes its
 // place only once every byte and the file's mode are on the disk; then the
-// folder is synced, so that the change of place lasts too. A failure before
-// that leaves the old file as it was, and no new file behind. Gives false,
-// with nothing written, where no new file could be the same file to everyone
-// who uses the old one: the old file has other names that would keep the old
-// text, or the new file could not keep its owner, its group or its mode, or
-// the folder takes no new file.
-bool replaceWhole(DiskWrites &disk, const SaveTarget &target, const QByteArray &bytes)
+// folder is synced, so that the change of place lasts too: a drop folder
+// through its whole file system. A failure before that leaves the old file as
+// it was, and no new file behind. Gives false, with nothing written, where no
+// new file could be the same file to everyone who uses the old one: the old
+// file has other names that would keep the old text, or the new file could
+// not keep its owner, its group or its mode, or the folder takes no new file.
+bool replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat *old, const QByteArray &bytes)
 {
-    const struct stat *old = target.existing() ? &*target.existing() : nullptr;
     if (old && old->st_nlink > 1)
         return false;
-    const Descriptor folder(::openat(target.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    requireSystemSuccess(folder.get() >= 0);
+    const Descriptor folder = openToSync(target);
     struct stat folderStatus {};
-    requireSystemSuccess(::fstat(folder.get(), &folderStatus) == 0);
+    requireSystemSuccess(::fstat(target.folder(), &folderStatus) == 0);
     const Descriptor oldFile = old ? openToCopyFrom(target) : Descriptor();
 
-    ReplacementFile file(folder.get(), replacementMode(oldFile.get(), old, folderStatus));
+    ReplacementFile file(target.folder(), replacementMode(oldFile.get(), old, folderStatus));
     if (const int error = file.creationError()) {
         if (old && (error == EACCES || error == EPERM))
             return false;
@@ -165,35 +179,59 @@ bool replaceWhole(DiskWrites &disk, const SaveTarget &target, const QByteArray &
     requireAllWritten(disk, file.descriptor(), bytes);
     requireSystemSuccess(disk.sync(file.descriptor()) == 0);
     if (const int error = file.linkIntoFolder(); error != 0)
-        throw RuntimeException(error == EEXIST ? kNoFreeName : systemReason(error));
+        throw RuntimeException(creationRefused(error, old != nullptr));
+    // The new file, still open after its checked close, leads to the file
+    // system of a folder that cannot be opened itself.
+    const Descriptor onTheFileSystem(folder.get() < 0 ? ::fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0) : -1);
+    requireSystemSuccess(folder.get() >= 0 || onTheFileSystem.get() >= 0);
     file.close();
     if (!file.replace(target.name()))
         throw RuntimeException(systemReason(errno));
-    if (const int error = failureOf([&] { return disk.sync(folder.get()) == 0 ? 0 : errno; }))
-        throw RuntimeException(folderNotSynced(error, old != nullptr));
+    if (const int error = failureOf([&] {
+            const int synced =
+                folder.get() >= 0 ? disk.sync(folder.get()) : disk.syncFileSystem(onTheFileSystem.get());
+            return synced == 0 ? 0 : errno;
+        }))
+        throw folderNotSynced(error, old != nullptr);
     return true;
+}
+
+void saveTo(DiskWrites &disk, const SaveTarget &target, const QByteArray &bytes)
+{
+    const std::optional<struct stat> old = target.existing();
+    if (old) {
+        if (isPipeOrSocket(old->st_mode))
+            throw SaveFailure(kNotAFile);
+        if (!S_ISREG(old->st_mode)) {
+            writeToDevice(disk, target, bytes);
+            return;
+        }
+        target.requireInPlace();
+        requireWritable(target, *old);
+        requireStickyRuleKept(target, *old);
+    }
+    if (!replaceWhole(disk, target, old ? &*old : nullptr, bytes))
+        rewriteFile(disk, target, bytes);
 }
 
 } // namespace
 
 void saveFileSafely(const QString &path, const QByteArray &bytes, DiskWrites &disk)
 {
-    const SaveTarget target(path);
-    disk.pathWalked();
-    if (const std::optional<struct stat> &old = target.existing()) {
-        if (isPipeOrSocket(old->st_mode))
-            throw RuntimeException(kNotAFile);
-        if (S_ISDIR(old->st_mode))
-            throw RuntimeException(systemReason(EISDIR));
-        if (!S_ISREG(old->st_mode)) {
-            writeToDevice(disk, target, bytes);
-            return;
-        }
-        requireWritable(target, *old);
-        requireStickyRuleKept(target, *old);
+    bool fileFound = false;
+    try {
+        const SaveTarget target(path);
+        fileFound = target.existing().has_value();
+        disk.pathWalked();
+        saveTo(disk, target, bytes);
+    } catch (const SaveFailure &) {
+        throw;
+    } catch (const RuntimeException &failure) {
+        // Raised before anything was touched: the bare reason, or what
+        // kept the save from starting.
+        throw SaveFailure(QStringLiteral("%1. %2").arg(failure.message(),
+                                                        fileFound ? kExistingFileUnchanged : kNothingSaved));
     }
-    if (!replaceWhole(disk, target, bytes))
-        rewriteFile(disk, target, bytes);
 }
 
 } // namespace platform

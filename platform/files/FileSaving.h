@@ -17,9 +17,11 @@ class DiskWrites;
 // file has other names, or its folder takes no new file, the file is written
 // over in place instead, with its old text put back on a failure. A device
 // is written in place; a pipe or socket is refused without waiting for a
-// reader. Raises RuntimeException with a reason for the writer on any
-// failure; std::bad_alloc only where memory ran out before anything was
-// written (later, the reason says so, and what the file holds).
+// reader. A folder that the writer may write and search but not read is
+// synced through its whole file system. Raises SaveFailure with a reason for
+// the writer on any failure, which says what the file holds after it;
+// std::bad_alloc only where memory ran out before anything was written
+// (later, the reason says so).
 void saveFileSafely(const QString &path, const QByteArray &bytes, DiskWrites &disk);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/base/SystemError.h"
+#include "platform/files/SaveFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,13 @@ constexpr int kMostLinksFollowed = 40;
 const QString kTakenPlace =
     QStringLiteral("Another file took this file's place during the save. Nothing was written.");
 
-QString othersLinkInSharedFolder(const QString &link)
+const QString kGone = QStringLiteral("This file was moved or deleted during the save. Nothing was written.");
+
+SaveFailure othersLinkInSharedFolder(const QString &link)
 {
-    return QStringLiteral("The link \"%1\" belongs to someone else in a shared folder, so it was not followed. "
-                          "Nothing was written.")
-        .arg(QDir::toNativeSeparators(link));
+    return SaveFailure(QStringLiteral("The link \"%1\" belongs to someone else in a shared folder, so it was not "
+                                      "followed. Nothing was written.")
+                           .arg(QDir::toNativeSeparators(link)));
 }
 
 QString inFolder(const QString &folder, const QString &name)
@@ -110,9 +113,9 @@ SaveTarget::SaveTarget(const QString &path)
         struct stat status {};
         requireSystemSuccess(::fstat(entry.get(), &status) == 0);
         if (!S_ISLNK(status.st_mode)) {
-            if (rest.isEmpty()) {
+            if (rest.isEmpty() && !S_ISDIR(status.st_mode)) {
                 m_name = encoded;
-                m_existing = status;
+                m_file = std::move(entry);
                 return;
             }
             if (!S_ISDIR(status.st_mode))
@@ -123,7 +126,7 @@ SaveTarget::SaveTarget(const QString &path)
         if (followed++ == kMostLinksFollowed)
             throw RuntimeException(systemReason(ELOOP));
         if (!mayFollow(m_folder.get(), status))
-            throw RuntimeException(othersLinkInSharedFolder(inFolder(m_shownFolder, name)));
+            throw othersLinkInSharedFolder(inFolder(m_shownFolder, name));
         const QString text = linkText(entry.get());
         rest = text.split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
         if (text.startsWith(QLatin1Char('/')))
@@ -133,18 +136,47 @@ SaveTarget::SaveTarget(const QString &path)
     throw RuntimeException(systemReason(EISDIR));
 }
 
+std::optional<struct stat> SaveTarget::existing() const
+{
+    if (m_file.get() < 0)
+        return std::nullopt;
+    struct stat status {};
+    requireSystemSuccess(::fstat(m_file.get(), &status) == 0);
+    return status;
+}
+
+void SaveTarget::requireInPlace() const
+{
+    struct stat named {};
+    if (::fstatat(m_folder.get(), m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            throw SaveFailure(kGone);
+        requireSystemSuccess(false);
+    }
+    const std::optional<struct stat> found = existing();
+    if (!found || !isSameFile(named, *found))
+        throw SaveFailure(kTakenPlace);
+}
+
 Descriptor SaveTarget::openExisting(int flags) const
 {
     Descriptor file(::openat(m_folder.get(), m_name.constData(),
                              flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0 && errno == ELOOP)
-        throw RuntimeException(kTakenPlace);
-    if (file.get() < 0)
+    if (file.get() < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            throw SaveFailure(kTakenPlace);
+        // A pipe put in the file's place refuses a write that cannot wait
+        // for a reader (ENXIO): that is no failure of the file's own.
+        requireInPlace();
+        errno = error;
         return file;
+    }
     struct stat opened {};
     requireSystemSuccess(::fstat(file.get(), &opened) == 0);
-    if (!m_existing || !isSameFile(opened, *m_existing))
-        throw RuntimeException(kTakenPlace);
+    const std::optional<struct stat> found = existing();
+    if (!found || !isSameFile(opened, *found))
+        throw SaveFailure(kTakenPlace);
     return file;
 }
 

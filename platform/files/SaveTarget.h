@@ -19,9 +19,11 @@ namespace platform {
 // the links stay as they are. A link in a folder that everyone may write but
 // only owners may empty (such as /tmp) is followed only where it is the
 // writer's or the folder owner's, as the system does where it protects links:
-// a stranger's link there may lead onto the writer's own file. Raises
-// RuntimeException with a reason for the writer where the path leads to no
-// place for a file or a link is not followed.
+// a stranger's link there may lead onto the writer's own file. A file found
+// is held open for as long as the target lives, so that no other file can
+// take its device and inode numbers meanwhile: comparing them means what it
+// says. Raises RuntimeException with a reason for the writer where the path
+// leads to no place for a file or a link is not followed.
 class SaveTarget {
 public:
     explicit SaveTarget(const QString &path);
@@ -29,15 +31,19 @@ public:
     // The folder that holds the file, open only to find names in it.
     int folder() const { return m_folder.get(); }
     const QByteArray &name() const { return m_name; }
-    // The status of the file found, never of a link; nothing where no file
-    // of the name is there yet.
-    const std::optional<struct stat> &existing() const { return m_existing; }
+    // The status of the file found, as it is now (its names counted now,
+    // its owner now), never of a link; nothing where no file of the name
+    // was there.
+    std::optional<struct stat> existing() const;
+
+    // Raises SaveFailure where the name no longer leads to the file found.
+    void requireInPlace() const;
 
     // Opens the file found by its name in its folder, never through a link,
     // with the access flags given; it never waits for a reader and never
     // becomes the controlling terminal. Gives -1, with errno set, where it
-    // cannot. Raises RuntimeException where another file has taken the
-    // name since the walk.
+    // cannot. Raises SaveFailure where another file has taken the name
+    // since the walk.
     Descriptor openExisting(int flags) const;
 
 private:
@@ -47,7 +53,8 @@ private:
     // The folder's path, only to name a link in a message.
     QString m_shownFolder;
     QByteArray m_name;
-    std::optional<struct stat> m_existing;
+    // The file found, held only to find it again (O_PATH).
+    Descriptor m_file;
 };
 
 } // namespace platform

@@ -6,13 +6,17 @@
 #include <optional>
 #include <string>
 
-// A tmpfs of the given size, mounted over a fresh folder in a mount
-// namespace of this thread's own, so that nothing outside the test ever sees
-// it. The save runs on this thread, so it writes to the small file system.
+// A small file system, mounted over a fresh folder in a mount namespace of
+// this thread's own, so that nothing outside the test ever sees it. The save
+// runs on this thread, so it writes to the small file system.
 class SmallFileSystem {
 public:
-    // A limit of 0 files means no limit.
+    // A tmpfs; a limit of 0 files means no limit.
     SmallFileSystem(qsizetype bytes, int files);
+    // An ext4 file system in an image on a loop device, with no room kept
+    // for root, for what only a disk's own file system does.
+    struct Ext4 {};
+    SmallFileSystem(Ext4, qsizetype bytes);
     ~SmallFileSystem();
     SmallFileSystem(const SmallFileSystem &) = delete;
     SmallFileSystem &operator=(const SmallFileSystem &) = delete;
@@ -22,7 +26,13 @@ public:
     QString path() const { return m_folder.path(); }
 
 private:
+    bool enterOwnMountNamespace();
+    // Makes the image and attaches it to a loop device, given by its name
+    // and open; gives why it could not, if it could not.
+    std::optional<std::string> attachImage(qsizetype bytes, QByteArray &device, int &loop);
+
     QTemporaryDir m_folder;
+    QTemporaryDir m_imageFolder;
     int m_home = -1;
     bool m_unshared = false;
     bool m_mounted = false;

@@ -13,6 +13,11 @@ int WatchedSyncDisk::sync(int descriptor)
     return m_watch(S_ISDIR(synced.st_mode)) != 0 ? -1 : DiskWrites::sync(descriptor);
 }
 
+int WatchedSyncDisk::syncFileSystem(int descriptor)
+{
+    return m_watch(true) != 0 ? -1 : DiskWrites::syncFileSystem(descriptor);
+}
+
 std::shared_ptr<platform::DiskWrites> failingSyncOf(bool folders)
 {
     return std::make_shared<WatchedSyncDisk>([folders](bool folder) {

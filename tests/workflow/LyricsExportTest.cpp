@@ -24,15 +24,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <malloc.h>
 #include <new>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -175,6 +179,34 @@ QString writableFileInAFolderThatTakesNoNewFile(const QDir &folder)
     return path;
 }
 
+QString reasonOf(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What a failure before the save touched anything says of the file there.
+const QString kUnchanged = QStringLiteral("The existing file was left unchanged.");
+const QString kNothingSaved = QStringLiteral("Nothing was saved, and any file at that place was left as it was.");
+
+QString leftUnchanged(const QString &reason)
+{
+    return reason + ". " + kUnchanged;
+}
+
+QString nothingSaved(int error)
+{
+    return reasonOf(error) + ". " + kNothingSaved;
+}
+
+// Whether a refusal says what the file holds after it, never a bare reason.
+bool saysWhatTheFileHolds(const QString &reason)
+{
+    const QString endings[] = {kUnchanged, kNothingSaved, QStringLiteral("Nothing was written."),
+                               QStringLiteral("Its text from before the save was written back.")};
+    return std::any_of(std::begin(endings), std::end(endings),
+                       [&](const QString &ending) { return reason.endsWith(ending); });
+}
+
 QString writtenBack(int error)
 {
     return QStringLiteral("The lyrics could not be written into the file (%1). Its text from before the save was "
@@ -184,6 +216,20 @@ QString writtenBack(int error)
 
 const QString kReadOnlyFile =
     QStringLiteral("This file is read-only, so it is not writable. The existing file was left unchanged.");
+
+// The song, the writer's own where it is there, in the writer's own folder of
+// the mode given.
+QString writersOwnSongIn(const QDir &folder, mode_t folderMode)
+{
+    const QString song = folder.filePath("song.txt");
+    if (geteuid() == 0) {
+        setOwner(folder.path(), kUnprivileged.user, kUnprivileged.group);
+        if (QFileInfo::exists(song))
+            setOwner(song, kUnprivileged.user, kUnprivileged.group);
+    }
+    setMode(folder.path(), folderMode);
+    return song;
+}
 const QString kOthersFile = QStringLiteral(
     "This file belongs to someone else and is not writable for you. The existing file was left unchanged.");
 const QString kOthersFileInStickyFolder = QStringLiteral(
@@ -243,7 +289,7 @@ TEST_P(SaveFailureTest, ReportsAndKeepsTheOldFile)
     ASSERT_EQ(w.seams.messageBoxes.size(), 1);
     EXPECT_TRUE(w.seams.messageBoxes[0].startsWith(kSaveFailed)) << w.seams.messageBoxes[0].toStdString();
     const QString reason = w.seams.messageBoxes[0].mid(kSaveFailed.size());
-    EXPECT_FALSE(reason.isEmpty() || reason == "Unknown error") << reason.toStdString();
+    EXPECT_TRUE(saysWhatTheFileHolds(reason)) << reason.toStdString();
     if (!c.reason.isEmpty()) {
         EXPECT_EQ(reason, c.reason);
     }
@@ -291,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                             return folder.filePath("new song.txt");
                         },
                     .writer = kUnprivileged,
-                    .reason = QString::fromLocal8Bit(std::strerror(EACCES))},
+                    .reason = nothingSaved(EACCES)},
         // Written in place, as no new file can be made: a failure puts the
         // old text back.
         FailureCase{.what = "writable file in a folder that takes no new file on a full disk",
@@ -313,35 +359,47 @@ INSTANTIATE_TEST_SUITE_P(
                     .needsRoot = true},
         FailureCase{.what = "disk full while writing",
                     .target = songIn,
-                    .during = [] { return std::make_shared<FileSizeLimit>(1024); }},
+                    .during = [] { return std::make_shared<FileSizeLimit>(1024); },
+                    .reason = leftUnchanged(reasonOf(EFBIG))},
+        // Written in place, as the file has other names.
+        FailureCase{.what = "disk full while writing a file of two names",
+                    .target =
+                        [](const QDir &folder) {
+                            folder.mkdir("album");
+                            if (link(QFile::encodeName(songIn(folder)).constData(),
+                                     QFile::encodeName(folder.filePath("album/song.txt")).constData())
+                                != 0)
+                                return QString();
+                            return songIn(folder);
+                        },
+                    .during = [] { return std::make_shared<FileSizeLimit>(1024); },
+                    .reason = writtenBack(EFBIG)},
+        // Its folder is synced through its whole file system.
+        FailureCase{.what = "disk full while writing in a folder that may be written but not read",
+                    .target = [](const QDir &folder) { return writersOwnSongIn(folder, 0300); },
+                    .writer = kUnprivileged,
+                    .during = [] { return std::make_shared<FileSizeLimit>(1024); },
+                    .reason = leftUnchanged(reasonOf(EFBIG))},
         // Not the folder's doing: the system says what it is.
         FailureCase{.what = "quota reached",
                     .target = songIn,
                     .prepare = [] { return refuseNewFiles(EDQUOT, EDQUOT); },
-                    .reason = QString::fromLocal8Bit(std::strerror(EDQUOT))},
+                    .reason = leftUnchanged(reasonOf(EDQUOT))},
         FailureCase{.what = "no free name for a new file",
                     .target = songIn,
                     .prepare = [] { return refuseNewFiles(EOPNOTSUPP, EEXIST); },
                     .reason = QStringLiteral("No free name for a new file was found in this folder. The existing "
                                              "file was left unchanged.")},
-        FailureCase{.what = "missing folder", .target = [](const QDir &folder) { return folder.filePath("gone/song.txt"); }},
+        FailureCase{.what = "missing folder",
+                    .target = [](const QDir &folder) { return folder.filePath("gone/song.txt"); },
+                    .reason = nothingSaved(ENOENT)},
         FailureCase{.what = "folder in place of file",
                     .target =
                         [](const QDir &folder) {
                             folder.mkdir("album");
                             return folder.filePath("album");
-                        }},
-        // A folder that cannot be read cannot be synced, so a new file in it
-        // could not be made to last.
-        FailureCase{.what = "folder that may be written but not read",
-                    .target =
-                        [](const QDir &folder) {
-                            setMode(songIn(folder), 0666);
-                            setMode(folder.path(), 0333);
-                            return songIn(folder);
                         },
-                    .writer = kUnprivileged,
-                    .reason = QString::fromLocal8Bit(std::strerror(EACCES))},
+                    .reason = nothingSaved(EISDIR)},
         // Renaming a new file over the old one needs only the folder; the
         // file's own protection is what keeps it.
         FailureCase{.what = "the writer's own read-only file",
@@ -414,6 +472,10 @@ enum class FolderOf {
     TheBand,
     // A bandmate's, which takes no new file of the writer's.
     ABandmate,
+    // A bandmate's that anyone may write and search but not read.
+    ABandmatesDropFolder,
+    // The writer's own, which the writer may write and search but not read.
+    TheWritersWriteOnly,
 };
 
 // Who may use the old file may use the saved one: it keeps its owner, group
@@ -454,11 +516,13 @@ TEST_P(ReplacementOwnershipTest, KeepsGroupAndMode)
     if (c.folder == FolderOf::TheBand) {
         setOwner(temporary.path(), 0, kBand);
         setMode(temporary.path(), 02775);
-    } else if (c.folder == FolderOf::ABandmate) {
+    } else if (c.folder == FolderOf::ABandmate || c.folder == FolderOf::ABandmatesDropFolder) {
         setOwner(temporary.path(), kBandmate, kBandmate);
-        setMode(temporary.path(), 0755);
+        setMode(temporary.path(), c.folder == FolderOf::ABandmate ? 0755 : 0733);
     } else if (c.user != 0) {
         setOwner(temporary.path(), c.user, c.user);
+        if (c.folder == FolderOf::TheWritersWriteOnly)
+            setMode(temporary.path(), 0300);
     }
     LyricWorkspace w;
     w.lyrics().SetText("new words");
@@ -495,6 +559,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   kBandmate, std::nullopt, QByteArray(), FolderOf::TheBand},
                     OwnershipCase{"a band file in a bandmate's folder", kWriter, {kBand}, kBandmate, kBand, 0664,
                                   kBandmate, std::nullopt, QByteArray(), FolderOf::ABandmate},
+                    // Replaced, its folder synced through its file system.
+                    OwnershipCase{"the writer's band file in a bandmate's drop folder", kWriter, {kBand}, kWriter,
+                                  kBand, 0640, kWriter, std::nullopt, QByteArray(), FolderOf::ABandmatesDropFolder},
+                    OwnershipCase{"the writer's own file in a folder the writer may write but not read", kWriter, {},
+                                  kWriter, kWriter, 0604, kWriter, std::nullopt, QByteArray(),
+                                  FolderOf::TheWritersWriteOnly},
                     // A new file could not keep the group, and its members
                     // would lose the file.
                     OwnershipCase{"the writer's own file of a group the writer is not in", kWriter, {}, kWriter,
@@ -714,20 +784,22 @@ TEST_P(FailingDiskTest, ReportsAndKeepsTheOldFile)
 }
 
 const QString kNoSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+const QString kNoSpaceLeftUnchanged = leftUnchanged(kNoSpace);
 
 // Writes that fit a device's write buffer fail only when it is flushed.
 INSTANTIATE_TEST_SUITE_P(
     Disks, FailingDiskTest,
-    testing::Values(DiskCase{"full disk under 4 KiB of lyrics", 60 * 1024, 4 * 1024, 0, 0, {}, kNoSpace},
-                    DiskCase{"full disk under 5270 bytes of lyrics", 62580, 5270, 0, 0, {}, kNoSpace},
-                    DiskCase{"room for half of 8 KiB of lyrics", 40 * 1024, 8 * 1024, 4 * 1024, 0, {}, kNoSpace},
-                    DiskCase{"room for part of 17 KiB of lyrics", 40 * 1024, 17 * 1024, 8 * 1024, 0, {}, kNoSpace},
-                    DiskCase{"room for part of 64 KiB of lyrics", 40 * 1024, 64 * 1024, 24 * 1024, 0, {},
-                             kNoSpace},
-                    DiskCase{"room for part of a new file", 0, 5 * 1024, 4 * 1024, 0, {}, kNoSpace},
-                    DiskCase{"no file left to make", 4 * 1024, 100, 64 * 1024, 2, {}, kFileSystemFull},
-                    DiskCase{"failing sync", 4 * 1024, 100, kRoomEnough, 0, [] { return failingSyncOf(false); },
-                             QString::fromLocal8Bit(std::strerror(EIO))}),
+    testing::Values(
+        DiskCase{"full disk under 4 KiB of lyrics", 60 * 1024, 4 * 1024, 0, 0, {}, kNoSpaceLeftUnchanged},
+        DiskCase{"full disk under 5270 bytes of lyrics", 62580, 5270, 0, 0, {}, kNoSpaceLeftUnchanged},
+        DiskCase{"room for half of 8 KiB of lyrics", 40 * 1024, 8 * 1024, 4 * 1024, 0, {}, kNoSpaceLeftUnchanged},
+        DiskCase{"room for part of 17 KiB of lyrics", 40 * 1024, 17 * 1024, 8 * 1024, 0, {}, kNoSpaceLeftUnchanged},
+        DiskCase{"room for part of 64 KiB of lyrics", 40 * 1024, 64 * 1024, 24 * 1024, 0, {},
+                 kNoSpaceLeftUnchanged},
+        DiskCase{"room for part of a new file", 0, 5 * 1024, 4 * 1024, 0, {}, nothingSaved(ENOSPC)},
+        DiskCase{"no file left to make", 4 * 1024, 100, 64 * 1024, 2, {}, kFileSystemFull},
+        DiskCase{"failing sync", 4 * 1024, 100, kRoomEnough, 0, [] { return failingSyncOf(false); },
+                 leftUnchanged(reasonOf(EIO))}),
     NameFromWhat());
 
 // "Saved" means the save lasts: the new file is synced before it takes the
@@ -752,30 +824,88 @@ TEST(SaveLyrics, SyncsTheFileBeforeTheSwapAndTheFolderAfter)
     EXPECT_EQ(syncs, (QStringList{"file, the song holding: the old lyrics\n", "folder, the song holding: new words"}));
 }
 
+// A folder that the writer may write and search but not read cannot be
+// opened to be synced: its whole file system is synced instead.
 TEST(SaveLyrics, AFolderThatCannotBeSyncedIsNoSave)
 {
     const struct {
+        const char *what;
         bool replacing;
-        QString where;
-    } cases[] = {{true, "in place of the existing one"}, {false, "there"}};
+        mode_t folderMode;
+    } cases[] = {
+        {"replacing a file", true, 0700},
+        {"a new file", false, 0700},
+        {"replacing a file in a folder that may be written but not read", true, 0300},
+        {"a new file in a folder that may be written but not read", false, 0300},
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.replacing ? "replacing a file" : "a new file");
-        QTemporaryDir folder;
-        const QString path = folder.filePath("song.txt");
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        const QDir folder(temporary.path());
         if (c.replacing)
-            writeBytes(path, "the old lyrics\n");
+            writeBytes(folder.filePath("song.txt"), "the old lyrics\n");
         const auto disk = failingSyncOf(true);
         LyricWorkspace w(*disk);
         w.lyrics().SetText(kNewWords);
-        w.seams.nextSaveFileName = path;
+        w.seams.nextSaveFileName = writersOwnSongIn(folder, c.folderMode);
 
-        w.window.btnSaveLyricsToFile()->click();
+        const ChildSave outcome = saveInChild(w, kUnprivileged);
+        setMode(folder.path(), 0700);
 
+        if (outcome.failure)
+            GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
         EXPECT_EQ(w.seams.messageBoxes,
                   QStringList{kSaveFailed
                               + QStringLiteral("The folder could not be synced to the disk (%1). The new file may "
                                                "already be %2, but a power cut could still undo the save.")
-                                    .arg(QString::fromLocal8Bit(std::strerror(EIO)), c.where)});
+                                    .arg(reasonOf(EIO), c.replacing ? QStringLiteral("in place of the existing one")
+                                                                    : QStringLiteral("there"))});
+    }
+}
+
+// A drop folder, which the writer may write and search but not read, takes
+// the save, new file or old, as any folder does.
+TEST(SaveLyrics, AFolderThatMayBeWrittenButNotReadTakesANewFile)
+{
+    const struct {
+        const char *what;
+        // Makes the folder; false where it cannot be made here.
+        std::function<bool(const QDir &folder)> make;
+    } cases[] = {
+        {"a bandmate's drop folder",
+         [](const QDir &folder) {
+             if (geteuid() != 0)
+                 return false;
+             setOwner(folder.path(), kBandmate, kBandmate);
+             setMode(folder.path(), 0733);
+             return true;
+         }},
+        {"the writer's own folder",
+         [](const QDir &folder) {
+             writersOwnSongIn(folder, 0300);
+             return true;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        const QDir folder(temporary.path());
+        if (!c.make(folder))
+            continue;
+        LyricWorkspace w;
+        w.lyrics().SetText(kNewWords);
+        const QString path = folder.filePath("song.txt");
+        w.seams.nextSaveFileName = path;
+
+        const ChildSave outcome = saveInChild(w, kUnprivileged);
+        setMode(folder.path(), 0700);
+
+        if (outcome.failure)
+            GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+        EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
+        EXPECT_EQ(fileBytes(path), kNewWords.toUtf8());
+        EXPECT_EQ(statusOf(path).st_uid, geteuid() == 0 ? kUnprivileged.user : geteuid());
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"song.txt"});
     }
 }
 
@@ -970,7 +1100,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"link to a file yet to be made", [](const QDir &folder) { makeLink(folder, "shelf/new.txt"); },
                  savedMessage, "shelf/new.txt"},
         LinkCase{"link to itself", [](const QDir &folder) { makeLink(folder, "song.txt"); },
-                 [](const QDir &) { return kSaveFailed + QString::fromLocal8Bit(std::strerror(ELOOP)); },
+                 [](const QDir &) { return kSaveFailed + nothingSaved(ELOOP); },
                  QString()},
         // The folder that takes no new file is the target's, not the one
         // picked: the target is written in place.
@@ -1073,6 +1203,115 @@ TEST(SaveLyrics, ReservingRoomLeavesTheLengthAsItWas)
 
     EXPECT_EQ(disk.lengthAtFirstWrite, 4096);
     EXPECT_EQ(fileBytes(folder.filePath("b.txt")), lyrics.toUtf8());
+}
+
+// A disk whose reservation takes part of the room asked for, then fails for
+// want of the rest, as ext4's does where it runs out.
+class PartReservingDisk : public platform::DiskWrites {
+public:
+    int reserve(int descriptor, off_t length) override
+    {
+        if (fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, length / 2) != 0)
+            return -1;
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+// The bytes the file takes on its disk.
+qint64 allocatedBytes(const QString &path)
+{
+    return qint64(statusOf(path).st_blocks) * 512;
+}
+
+// Room reserved past a file's end stays taken until the file is cut: no
+// save leaves any there, whether it fails or not.
+TEST(SaveLyrics, NoRoomIsLeftReservedPastTheFilesEnd)
+{
+    constexpr qsizetype kLyricsBytes = 20000;
+    const struct {
+        const char *what;
+        std::function<std::shared_ptr<platform::DiskWrites>()> disk;
+        // Room that another program reserved past the file's end before.
+        off_t reservedBefore;
+        bool saved;
+    } cases[] = {
+        {"a reservation that runs out of room part-way", [] { return std::make_shared<PartReservingDisk>(); }, 0,
+         false},
+        {"room reserved by another program, under longer lyrics",
+         [] { return std::make_shared<platform::DiskWrites>(); }, 1 << 20, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        const QDir folder(temporary.path());
+        const QByteArray old = linesOfSize(4096, QLatin1Char('o')).toUtf8();
+        makeHardLinkedFile(folder, old);
+        const QString path = folder.filePath("a.txt");
+        if (c.reservedBefore > 0) {
+            const int file = open(encoded(path), O_WRONLY | O_CLOEXEC);
+            const bool reserved = fallocate(file, FALLOC_FL_KEEP_SIZE, 0, c.reservedBefore) == 0;
+            close(file);
+            if (!reserved)
+                GTEST_SKIP() << "no room can be reserved here: " << std::strerror(errno);
+        }
+        const qint64 allocatedBefore = allocatedBytes(path);
+        const auto disk = c.disk();
+        LyricWorkspace w(*disk);
+        const QString lyrics = linesOfSize(kLyricsBytes, QLatin1Char('x'));
+        w.lyrics().SetText(lyrics);
+        w.seams.nextSaveFileName = path;
+
+        w.window.btnSaveLyricsToFile()->click();
+
+        if (c.saved) {
+            EXPECT_EQ(w.seams.messageBoxes, QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(path)});
+            EXPECT_EQ(fileBytes(path), lyrics.toUtf8());
+            EXPECT_LT(allocatedBytes(path), kLyricsBytes + 64 * 1024);
+        } else {
+            EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + kNoSpaceLeftUnchanged});
+            EXPECT_EQ(fileBytes(path), old);
+            EXPECT_EQ(allocatedBytes(path), allocatedBefore);
+        }
+    }
+}
+
+// What the stand-in above does, on a real disk: ext4 keeps what a
+// reservation took where it runs out of room.
+TEST(SaveLyrics, ARefusedSaveGivesTheDiskBackItsRoom)
+{
+    SmallFileSystem small(SmallFileSystem::Ext4{}, 64 * 1024 * 1024);
+    if (small.failure())
+        GTEST_SKIP() << *small.failure();
+    const QDir folder(small.path());
+    const QByteArray old(800, 'o');
+    makeHardLinkedFile(folder, old);
+    const auto freeBytes = [&] {
+        struct statvfs disk {};
+        statvfs(encoded(folder.path()), &disk);
+        return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    };
+    {
+        QFile filler(folder.filePath("filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024 * 1024, 'f');
+        for (qint64 left = freeBytes() - 63 * 1024; left > 0; left -= block.size())
+            ASSERT_GT(filler.write(block.constData(), std::min<qint64>(left, block.size())), 0);
+        ASSERT_TRUE(filler.flush());
+        ASSERT_EQ(fsync(filler.handle()), 0);
+    }
+    const qint64 freeBefore = freeBytes();
+    const qint64 allocatedBefore = allocatedBytes(folder.filePath("a.txt"));
+    LyricWorkspace w;
+    w.lyrics().SetText(linesOfSize(150 * 1000, QLatin1Char('x')));
+    w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+    w.window.btnSaveLyricsToFile()->click();
+
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + kNoSpaceLeftUnchanged});
+    EXPECT_EQ(fileBytes(folder.filePath("b.txt")), old);
+    EXPECT_EQ(allocatedBytes(folder.filePath("a.txt")), allocatedBefore);
+    EXPECT_EQ(freeBytes(), freeBefore);
 }
 
 // Old text far longer than the lyrics: only what the lyrics overwrite is
@@ -1270,6 +1509,46 @@ TEST(SaveLyrics, MemoryRunningOutSaysSoAndWhatWasLeft)
     }
 }
 
+// Taking the lyrics from the window is part of the save too: memory running
+// out there is said in words, and nothing is saved.
+TEST(SaveLyrics, MemoryRunningOutWhileTakingTheTextSaysSo)
+{
+    if (kBuiltWithAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer ends the process where an allocation fails";
+    QTemporaryDir folder;
+    LyricWorkspace w;
+    const QString path = folder.filePath("song.txt");
+    w.seams.nextSaveFileName = path;
+    // The text is taken as a copy of two bytes a character: 80 MiB, where
+    // the process may grow by only 4 MiB, and more than the room that the
+    // allocator keeps for another thread (64 MiB) could hold.
+    constexpr qsizetype kCharacters = 40 * 1024 * 1024;
+
+    const ChildSave outcome = saveInChild(w, std::nullopt, [&w]() -> std::optional<std::string> {
+        // Large blocks come from the system afresh, not from room the
+        // process took for earlier ones, so that the limit holds them.
+        if (mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 1)
+            return "cannot set where large blocks come from";
+        w.lyrics().SetText(linesOfSize(kCharacters, QLatin1Char('x')));
+        const qint64 size = processMemoryKiB("VmSize") * 1024;
+        const rlimit limit{rlim_t(size + 4 * 1024 * 1024), rlim_t(size + 4 * 1024 * 1024)};
+        if (size < 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            return std::string("cannot limit the address space: ") + std::strerror(errno);
+        if (void *room = malloc(2 * kCharacters)) {
+            free(room);
+            return "the process has room for the text all the same";
+        }
+        return std::nullopt;
+    });
+
+    if (outcome.failure)
+        GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(w.seams.messageBoxes,
+              QStringList{kSaveFailed + QStringLiteral("There was not enough memory for the save. ") + kNothingSaved});
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 // --- Links in shared folders ------------------------------------------------
 
 constexpr uid_t kStranger = 4646;
@@ -1376,7 +1655,11 @@ struct SwapCase {
     QStringList holdingTheLyrics;
     // Paths in the shared folder that still hold the old text.
     QStringList holdingTheOldText = {};
+    // Paths in the shared folder that hold the stranger's own text.
+    QStringList holdingTheStrangersText = {};
 };
+
+const QByteArray kStrangersText = "the stranger's own\n";
 
 class NameChangedAfterTheWalkTest : public testing::TestWithParam<SwapCase> {};
 
@@ -1425,6 +1708,8 @@ TEST_P(NameChangedAfterTheWalkTest, NothingOutsideTheChosenFolderChanges)
         EXPECT_EQ(fileBytes(places.shared.filePath(path)), kNewWords.toUtf8()) << path.toStdString();
     for (const QString &path : c.holdingTheOldText)
         EXPECT_EQ(fileBytes(places.shared.filePath(path)), "the old lyrics\n") << path.toStdString();
+    for (const QString &path : c.holdingTheStrangersText)
+        EXPECT_EQ(fileBytes(places.shared.filePath(path)), kStrangersText) << path.toStdString();
 }
 
 // The stranger moves their folder aside and puts a link of theirs to the
@@ -1447,6 +1732,41 @@ void putWritersSongOfTwoNames(const SharedPlaces &places)
 {
     putWritersSong(places);
     ASSERT_EQ(link(encoded(places.theirs.filePath("song.txt")), encoded(places.theirs.filePath("other.txt"))), 0);
+}
+
+// The stranger deletes the song and makes a file of their own of that name,
+// of the mode given. The song is held open by the save, so its inode number
+// is not free to be given to the new file.
+std::function<void(const SharedPlaces &)> replaceSongWithStrangersFile(mode_t mode)
+{
+    return [mode](const SharedPlaces &places) {
+        const QString song = places.theirs.filePath("song.txt");
+        ASSERT_EQ(unlink(encoded(song)), 0);
+        writeBytes(song, kStrangersText);
+        setOwner(song, kStranger, kStranger);
+        setMode(song, mode);
+    };
+}
+
+// The stranger deletes the song and puts a pipe with no reader in its place,
+// which anyone may write.
+void replaceSongWithPipe(const SharedPlaces &places)
+{
+    const QString song = places.theirs.filePath("song.txt");
+    ASSERT_EQ(unlink(encoded(song)), 0);
+    ASSERT_EQ(mkfifo(encoded(song), 0666), 0);
+    ASSERT_EQ(lchown(encoded(song), kStranger, kStranger), 0);
+    setMode(song, 0666);
+}
+
+// The writer's own device in the stranger's folder, as /dev/null is.
+void putWritersDevice(const SharedPlaces &places)
+{
+    struct stat null {};
+    const QString song = places.theirs.filePath("song.txt");
+    ASSERT_EQ(stat("/dev/null", &null), 0);
+    ASSERT_EQ(mknod(encoded(song), S_IFCHR | 0666, null.st_rdev), 0);
+    ASSERT_EQ(lchown(encoded(song), kWriter, kWriter), 0);
 }
 
 // The stranger moves the song aside and makes its name lead elsewhere.
@@ -1481,7 +1801,23 @@ INSTANTIATE_TEST_SUITE_P(
                                0);
                  },
                  {},
-                 {"d/song.moved", "d/other.txt"}}),
+                 {"d/song.moved", "d/other.txt"}},
+        // The file as it is, not as it was walked: a second name made since
+        // keeps no old text.
+        SwapCase{"a second name made for the writer's file", putWritersSong,
+                 [](const SharedPlaces &places) {
+                     ASSERT_EQ(link(encoded(places.theirs.filePath("song.txt")),
+                                    encoded(places.theirs.filePath("other.txt"))),
+                               0);
+                 },
+                 {"d/song.txt", "d/other.txt"}},
+        SwapCase{"the writer's file deleted and a stranger's file anyone may write made in its place",
+                 putWritersSong, replaceSongWithStrangersFile(0666), {}, {}, {"d/song.txt"}},
+        SwapCase{"the writer's file deleted and a stranger's read-only file made in its place", putWritersSong,
+                 replaceSongWithStrangersFile(0644), {}, {}, {"d/song.txt"}},
+        // Refused at once, never waiting for a reader.
+        SwapCase{"the writer's file swapped for a pipe", putWritersSong, replaceSongWithPipe, {}},
+        SwapCase{"the writer's device swapped for a pipe", putWritersDevice, replaceSongWithPipe, {}}),
     NameFromWhat());
 
 // The system follows ".." in a link from the folder the link really is in,
