@@ -25,7 +25,6 @@ namespace workflow {
 namespace {
 
 const QString kSaveFailed = QStringLiteral("Unable to save LRC file: ");
-const QString kNoMemory = QStringLiteral("There was not enough memory for the save. ") + platform::kNothingSaved;
 
 } // namespace
 
@@ -60,7 +59,8 @@ void LyricsExport::saveLyricsToFile()
     try {
         confirmation = saveAndConfirm();
     } catch (const std::bad_alloc &) {
-        platform::MessageBox::show(kSaveFailed + kNoMemory);
+        platform::MessageBox::show(kSaveFailed + QStringLiteral("There was not enough memory for the save. ")
+                                   + platform::kNothingSaved);
         return;
     } catch (const platform::RuntimeException &error) {
         platform::MessageBox::show(kSaveFailed + shownReason(error.message()));
