@@ -92,6 +92,22 @@ std::optional<QRect> placementToCorrect(const PlacedWindow &window, const Window
     return placement;
 }
 
+bool outOfReachComingBack(const PlacedWindow &window)
+{
+    const QRect frame = window.geometry.marginsAdded(window.frame);
+    if (frame.width() > window.available.width() || frame.height() > window.available.height())
+        return true;
+    // A window without a frame is held by its top row.
+    const QRect titleBar(frame.topLeft(), QSize(frame.width(), std::max(1, window.frame.top())));
+    return !window.freeArea.intersects(titleBar);
+}
+
+bool coversTheArea(const QRect &available, const QRect &frameGeometry, qreal devicePixelRatio)
+{
+    const int rounding = devicePixelRatio == 1.0 ? 0 : kRoundingInOneDirection;
+    return frameGeometry.marginsAdded(QMargins(rounding, rounding, rounding, rounding)).contains(available);
+}
+
 bool toMaximiseAgain(const QRect &available, const QRect &frameGeometry)
 {
     return !available.contains(frameGeometry);
