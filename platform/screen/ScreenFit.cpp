@@ -37,8 +37,8 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
         handle.installEventFilter(this);
     }
     window.installEventFilter(this);
-    // The window is told its new size before its new place: it is looked
-    // at once it has both.
+    // The window is told its new size and its new place one after the
+    // other: it is looked at once it has both.
     m_comeBackCheck.setSingleShot(true);
     m_comeBackCheck.setInterval(0);
     connect(&m_comeBackCheck, &QTimer::timeout, this, &ScreenFit::keepComingBackWithinReach);
@@ -65,7 +65,7 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::WindowStateChange)
             stateChanged(static_cast<QWindowStateChangeEvent *>(event)->oldState());
         else if ((type == QEvent::Move || type == QEvent::Resize) && m_comingBack)
-            geometryCameBack();
+            geometryCameBack(type == QEvent::Resize);
         return false;
     }
     if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
@@ -87,7 +87,7 @@ void ScreenFit::stateChanged(Qt::WindowStates before)
     if (placedByTheWindowManager())
         return;
     m_placedComingBack = m_whenRestored.has_value();
-    m_geometryCame = false;
+    m_resizedComingBack = false;
     if (m_whenRestored)
         place(*std::exchange(m_whenRestored, std::nullopt));
     // Window managers tell the window its state and the geometry it comes
@@ -100,9 +100,9 @@ void ScreenFit::stateChanged(Qt::WindowStates before)
         m_comeBackCheck.start();
 }
 
-void ScreenFit::geometryCameBack()
+void ScreenFit::geometryCameBack(bool resized)
 {
-    m_geometryCame = true;
+    m_resizedComingBack = m_resizedComingBack || resized;
     m_comeBackCheck.start();
 }
 
@@ -111,10 +111,11 @@ void ScreenFit::keepComingBackWithinReach()
     if (placedByTheWindowManager())
         return;
     // Not yet what the window comes back with: the program's own placement,
-    // or, told the state first, the maximised geometry.
+    // or still the maximised size, the state or the new place told first.
     const QRect geometry = m_window.geometry();
     if ((m_placedComingBack && geometry == m_placedAt)
-        || (!m_geometryCame && coversTheArea(available(), m_window.frameGeometry(), devicePixelRatio())))
+        || (!m_resizedComingBack
+            && asLargeAsTheArea(available().size(), m_window.frameGeometry().size(), devicePixelRatio())))
         return;
     // Whatever the writer does with the window from here on is the writer's.
     m_comingBack = false;

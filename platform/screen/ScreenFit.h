@@ -42,7 +42,7 @@ protected:
 
 private:
     void stateChanged(Qt::WindowStates before);
-    void geometryCameBack();
+    void geometryCameBack(bool resized);
     void keepComingBackWithinReach();
     void followScreen(QScreen *screen);
     void screenAreaChanged();
@@ -67,8 +67,8 @@ private:
     bool m_comingBack = false;
     // The program placed the window as it came back.
     bool m_placedComingBack = false;
-    // The window system has given the window a geometry since its state.
-    bool m_geometryCame = false;
+    // The window system has given the window a new size since its state.
+    bool m_resizedComingBack = false;
     QTimer m_comeBackCheck;
     QMetaObject::Connection m_areaChange;
 };

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform {
 
@@ -102,10 +103,11 @@ bool outOfReachComingBack(const PlacedWindow &window)
     return !window.freeArea.intersects(titleBar);
 }
 
-bool coversTheArea(const QRect &available, const QRect &frameGeometry, qreal devicePixelRatio)
+bool asLargeAsTheArea(QSize available, QSize frame, qreal devicePixelRatio)
 {
     const int rounding = devicePixelRatio == 1.0 ? 0 : kRoundingInOneDirection;
-    return frameGeometry.marginsAdded(QMargins(rounding, rounding, rounding, rounding)).contains(available);
+    const QSize apart = frame - available;
+    return std::abs(apart.width()) <= rounding && std::abs(apart.height()) <= rounding;
 }
 
 bool toMaximiseAgain(const QRect &available, const QRect &frameGeometry)

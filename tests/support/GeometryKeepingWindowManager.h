@@ -15,7 +15,8 @@
 // Stands in for a window manager that gives a window coming back from
 // maximised the geometry it kept, whatever the program asked for meanwhile.
 // Window managers tell the window its new state and that geometry in either
-// order: openbox the state first, xfwm4 and icewm the geometry.
+// order: xfwm4 and icewm the geometry first; openbox the state, then the new
+// place at the maximised size, and the size a round trip later.
 class GeometryKeepingWindowManager : public QObject {
 public:
     enum class Order { StateFirst, GeometryFirst };
@@ -47,11 +48,17 @@ private:
     bool restored(Qt::WindowStates before)
     {
         m_gaveItBack = false;
-        if (m_order == Order::GeometryFirst)
+        m_given = QRect();
+        // Either comes before the window system's own restore reaches the
+        // window.
+        if (m_order == Order::GeometryFirst) {
             m_heldState = before;
-        // Before the window system's own restore reaches the window.
-        giveItBack();
-        return m_heldState.has_value();
+            giveItBack();
+            return true;
+        }
+        m_window.windowHandle()->setGeometry(QRect(m_kept.topLeft(), m_window.size()));
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { giveItBack(); }); });
+        return false;
     }
 
     void giveItBack()
@@ -63,29 +70,15 @@ private:
         keepTrack();
     }
 
-    void giveItBackAgain()
-    {
-        if (!m_gaveItBack)
-            giveItBack();
-    }
-
     // The window may have the geometry given already: a maximised one as
     // large as its screen's free area.
     void keepTrack()
     {
-        if (m_gaveItBack)
+        if (m_gaveItBack || m_given.isNull() || m_window.geometry() != m_given)
             return;
-        if (m_window.geometry() == m_given) {
-            m_gaveItBack = true;
-            if (m_heldState)
-                QTimer::singleShot(0, this, [this] { tellTheState(); });
-            return;
-        }
-        // What the program asked for as it heard the state is answered with
-        // the kept geometry, a round trip later: once the program has looked
-        // at the window as it asked for it.
-        if (m_order == Order::StateFirst)
-            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { giveItBackAgain(); }); });
+        m_gaveItBack = true;
+        if (m_heldState)
+            QTimer::singleShot(0, this, [this] { tellTheState(); });
     }
 
     void tellTheState()
