@@ -37,8 +37,8 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
         handle.installEventFilter(this);
     }
     window.installEventFilter(this);
-    // The window is told its new size before its new place: it is looked
-    // at once it has both.
+    // The window is told its new size and its new place one after the
+    // other: it is looked at once it has both.
     m_comeBackCheck.setSingleShot(true);
     m_comeBackCheck.setInterval(0);
     connect(&m_comeBackCheck, &QTimer::timeout, this, &ScreenFit::keepComingBackWithinReach);
@@ -65,7 +65,7 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::WindowStateChange)
             stateChanged(static_cast<QWindowStateChangeEvent *>(event)->oldState());
         else if ((type == QEvent::Move || type == QEvent::Resize) && m_comingBack)
-            m_comeBackCheck.start();
+            geometryCameBack(type == QEvent::Resize);
         return false;
     }
     if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
@@ -86,24 +86,41 @@ void ScreenFit::stateChanged(Qt::WindowStates before)
 {
     if (placedByTheWindowManager())
         return;
+    m_placedComingBack = m_whenRestored.has_value();
+    m_resizedComingBack = false;
     if (m_whenRestored)
         place(*std::exchange(m_whenRestored, std::nullopt));
-    // Some window managers (openbox) give back the size they kept from
-    // before the screen or its free area shrank only after telling the
-    // window it is no longer maximised, whatever the program asked for
+    // Window managers tell the window its state and the geometry it comes
+    // back with in either order: that geometry may be here already. Some
+    // (openbox) give back the size they kept from before the screen or its
+    // free area shrank only after the state, whatever the program asked for
     // meanwhile.
     m_comingBack = before.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (m_comingBack)
+        m_comeBackCheck.start();
+}
+
+void ScreenFit::geometryCameBack(bool resized)
+{
+    m_resizedComingBack = m_resizedComingBack || resized;
+    m_comeBackCheck.start();
 }
 
 void ScreenFit::keepComingBackWithinReach()
 {
-    const QRect geometry = m_window.geometry();
-    if (placedByTheWindowManager() || geometry == m_placedAt)
+    if (placedByTheWindowManager())
         return;
-    const std::optional<QRect> correction = placementToCorrect(placedWindow(geometry), m_design);
-    m_comingBack = correction.has_value();
-    if (correction)
-        place(*correction);
+    // Not yet what the window comes back with: the program's own placement,
+    // or still the maximised size, the state or the new place told first.
+    const QRect geometry = m_window.geometry();
+    if ((m_placedComingBack && geometry == m_placedAt)
+        || (!m_resizedComingBack
+            && asLargeAsTheArea(available().size(), m_window.frameGeometry().size(), devicePixelRatio())))
+        return;
+    // Whatever the writer does with the window from here on is the writer's.
+    m_comingBack = false;
+    if (outOfReachComingBack(placedWindow(geometry)))
+        place(firstPlacement(available(), m_frame, m_design, devicePixelRatio()));
 }
 
 void ScreenFit::followScreen(QScreen *screen)

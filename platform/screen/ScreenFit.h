@@ -20,9 +20,10 @@ namespace platform {
 // its screen or the free area change, the window is placed again where
 // placementToCorrect() says. A maximised window is corrected as it returns
 // to its normal size, since window managers keep the size to restore to, and
-// again where the window manager then gives it a size or place reaching past
-// the free area; one that the change leaves reaching past the area is
-// maximised again once its minimum has given way.
+// again only where the window manager then gives it a size or place out of
+// reach (see outOfReachComingBack()); one that the change leaves reaching
+// past the area is maximised again once its minimum has given way. The
+// window is never moved otherwise: what the writer does with it stays.
 class ScreenFit : public QObject {
     Q_OBJECT
 
@@ -41,6 +42,7 @@ protected:
 
 private:
     void stateChanged(Qt::WindowStates before);
+    void geometryCameBack(bool resized);
     void keepComingBackWithinReach();
     void followScreen(QScreen *screen);
     void screenAreaChanged();
@@ -60,9 +62,13 @@ private:
     bool m_frameKnown = false;
     QRect m_placedAt;
     std::optional<QRect> m_whenRestored;
-    // Back from maximised, until the window manager has given the window
-    // a place within reach.
+    // Back from maximised, until the window system has given the window
+    // the geometry it comes back with.
     bool m_comingBack = false;
+    // The program placed the window as it came back.
+    bool m_placedComingBack = false;
+    // The window system has given the window a new size since its state.
+    bool m_resizedComingBack = false;
     QTimer m_comeBackCheck;
     QMetaObject::Connection m_areaChange;
 };

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform {
 
@@ -90,6 +91,23 @@ std::optional<QRect> placementToCorrect(const PlacedWindow &window, const Window
     if (placement == window.geometry)
         return std::nullopt;
     return placement;
+}
+
+bool outOfReachComingBack(const PlacedWindow &window)
+{
+    const QRect frame = window.geometry.marginsAdded(window.frame);
+    if (frame.width() > window.available.width() || frame.height() > window.available.height())
+        return true;
+    // A window without a frame is held by its top row.
+    const QRect titleBar(frame.topLeft(), QSize(frame.width(), std::max(1, window.frame.top())));
+    return !window.freeArea.intersects(titleBar);
+}
+
+bool asLargeAsTheArea(QSize available, QSize frame, qreal devicePixelRatio)
+{
+    const int rounding = devicePixelRatio == 1.0 ? 0 : kRoundingInOneDirection;
+    const QSize apart = frame - available;
+    return std::abs(apart.width()) <= rounding && std::abs(apart.height()) <= rounding;
 }
 
 bool toMaximiseAgain(const QRect &available, const QRect &frameGeometry)

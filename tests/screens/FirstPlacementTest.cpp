@@ -243,6 +243,103 @@ TEST_F(FirstPlacement, MainWindowComesBackFromMaximisedWithinReach)
     }
 }
 
+using RestoreOrder = GeometryKeepingWindowManager::Order;
+
+const struct {
+    const char *what;
+    RestoreOrder order;
+} kRestoreOrders[] = {
+    {"state told first (openbox)", RestoreOrder::StateFirst},
+    {"geometry told first (xfwm4, icewm)", RestoreOrder::GeometryFirst},
+};
+
+// Maximised, then restored by a window manager that gives it the geometry
+// kept, telling it that and its state in the order given.
+void maximiseAndRestoreTo(QWidget &window, const QRect &kept, RestoreOrder order)
+{
+    maximise(window);
+    GeometryKeepingWindowManager windowManager(window, kept, order);
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }))
+        << testing::PrintToString(window.geometry());
+}
+
+// Moved by the window system, as the writer's drag moves it; where the
+// window system put it.
+QRect moveAsADrag(QWidget &window, const QPoint &to)
+{
+    window.windowHandle()->setGeometry(QRect(to, window.size()));
+    // The offscreen window system keeps a frame's width of the window below
+    // the screen's top.
+    const QRect moved = window.windowHandle()->geometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == moved; }))
+        << testing::PrintToString(window.geometry());
+    return moved;
+}
+
+// A window back from maximised stays wherever the writer then moves it, past
+// the screen's edge, or its title bar above the screen by the keys or an
+// Alt-drag, however often.
+TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterMovesItAfterARestore)
+{
+    const QRect area = available();
+    const QPoint pastTheEdge = area.center();
+    const QPoint titleBarAbove(area.left() + 20, area.top() - 100);
+    for (const auto &o : kRestoreOrders) {
+        SCOPED_TRACE(o.what);
+        winMain window;
+        showAndWait(window);
+        const QRect asAtFirst = window.geometry();
+        maximiseAndRestoreTo(window, asAtFirst, o.order);
+
+        for (const QPoint &to : {pastTheEdge, pastTheEdge + QPoint(40, 30), titleBarAbove}) {
+            const QRect moved = moveAsADrag(window, to);
+            QTest::qWait(50);
+            EXPECT_EQ(window.geometry(), moved);
+        }
+    }
+}
+
+// A window comes back from maximised where the window manager puts it,
+// whether that tells the state or the geometry first, unless it cannot be
+// reached there: larger than the free area, or with its title bar off the
+// screen. That one is placed again as at first.
+TEST_F(FirstPlacement, MainWindowComesBackWhereTheWindowManagerPutsItUnlessOutOfReach)
+{
+    const QRect area = available();
+    const struct {
+        const char *what;
+        bool movedThereByTheWriter;
+        QRect kept;
+        bool placedAgain;
+    } cases[] = {
+        {"moved past the screen's edge by the writer", true, {area.center(), area.size() * 3 / 4}, false},
+        {"the size kept from before the screen shrank", false,
+         {area.topLeft() + QPoint(20, 40), area.size() + QSize(200, 150)}, true},
+        {"its title bar above the screen", false, {area.left() + 20, area.top() - 100, 700, 500}, true},
+    };
+    for (const auto &c : cases) {
+        for (const auto &o : kRestoreOrders) {
+            SCOPED_TRACE(std::string(c.what) + ", " + o.what);
+            winMain window;
+            showAndWait(window);
+            const QRect asAtFirst = window.geometry();
+            if (c.movedThereByTheWriter) {
+                window.windowHandle()->setGeometry(c.kept);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return window.geometry() == c.kept; }));
+            }
+
+            maximiseAndRestoreTo(window, c.kept, o.order);
+
+            const QRect expected = c.placedAgain ? asAtFirst : c.kept;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == expected; }))
+                << testing::PrintToString(window.geometry());
+            QTest::qWait(50);
+            EXPECT_EQ(window.geometry(), expected) << "moved after";
+        }
+    }
+}
+
 TEST_F(FirstPlacement, InformationWindowsOpenInsideTheScreenAtTheirDesignSize)
 {
     const std::unique_ptr<winLicense> license(winLicense::instance());

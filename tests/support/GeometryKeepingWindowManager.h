@@ -1,38 +1,99 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
+
+#include <optional>
+#include <utility>
 
 // Stands in for a window manager that gives a window coming back from
-// maximised the geometry it kept, once it has told the window that it is no
-// longer maximised and whatever the program asked for meanwhile (openbox).
+// maximised the geometry it kept, whatever the program asked for meanwhile.
+// Window managers tell the window its new state and that geometry in either
+// order: xfwm4 and icewm the geometry first; openbox the state, then the new
+// place at the maximised size, and the size a round trip later.
 class GeometryKeepingWindowManager : public QObject {
 public:
-    GeometryKeepingWindowManager(QWidget &window, const QRect &kept)
+    enum class Order { StateFirst, GeometryFirst };
+
+    GeometryKeepingWindowManager(QWidget &window, const QRect &kept, Order order = Order::StateFirst)
         : m_window(window)
         , m_kept(kept)
+        , m_order(order)
     {
         window.installEventFilter(this);
     }
 
-    // Whether the window has had the kept geometry since.
-    bool gaveItBack() const { return m_gaveItBack; }
+    // Whether the window has had the kept geometry since, and its state.
+    bool gaveItBack() const { return m_gaveItBack && !m_heldState; }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowStateChange && !m_window.isMaximized())
-            QTimer::singleShot(0, this, [this] { m_window.windowHandle()->setGeometry(m_kept); });
-        if (event->type() == QEvent::Move && m_window.geometry() == m_kept)
-            m_gaveItBack = true;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::WindowStateChange && !m_window.isMaximized() && !m_tellingTheState)
+            return restored(static_cast<QWindowStateChangeEvent *>(event)->oldState());
+        if (type == QEvent::Move || type == QEvent::Resize)
+            keepTrack();
         return false;
     }
 
 private:
+    // This filter comes before the program's: a state held back reaches the
+    // program once the geometry has come.
+    bool restored(Qt::WindowStates before)
+    {
+        m_gaveItBack = false;
+        m_given = QRect();
+        // Either comes before the window system's own restore reaches the
+        // window.
+        if (m_order == Order::GeometryFirst) {
+            m_heldState = before;
+            giveItBack();
+            return true;
+        }
+        m_window.windowHandle()->setGeometry(QRect(m_kept.topLeft(), m_window.size()));
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { giveItBack(); }); });
+        return false;
+    }
+
+    void giveItBack()
+    {
+        m_window.windowHandle()->setGeometry(m_kept);
+        // As far as the window system lets it: the offscreen one keeps a
+        // frame's width of the window below the screen's top.
+        m_given = m_window.windowHandle()->geometry();
+        keepTrack();
+    }
+
+    // The window may have the geometry given already: a maximised one as
+    // large as its screen's free area.
+    void keepTrack()
+    {
+        if (m_gaveItBack || m_given.isNull() || m_window.geometry() != m_given)
+            return;
+        m_gaveItBack = true;
+        if (m_heldState)
+            QTimer::singleShot(0, this, [this] { tellTheState(); });
+    }
+
+    void tellTheState()
+    {
+        QWindowStateChangeEvent told(*std::exchange(m_heldState, std::nullopt));
+        m_tellingTheState = true;
+        QCoreApplication::sendEvent(&m_window, &told);
+        m_tellingTheState = false;
+    }
+
     QWidget &m_window;
     const QRect m_kept;
+    const Order m_order;
+    QRect m_given;
     bool m_gaveItBack = false;
+    std::optional<Qt::WindowStates> m_heldState;
+    bool m_tellingTheState = false;
 };

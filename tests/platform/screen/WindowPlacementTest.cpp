@@ -232,6 +232,58 @@ TEST(PlacementToCorrect, BringsTheWholeFrameWithinTheFreeArea)
     }
 }
 
+// A window back from maximised stays where the window system put it while
+// it can be reached there: its frame no larger than the free area, and some
+// of its title bar within the free area of the screens.
+TEST(OutOfReachComingBack, OnlyALargerFrameOrATitleBarOffTheFreeArea)
+{
+    const QRect laptop(0, 0, 1366, 738);
+    const QRect monitorAbove(0, -1080, 1920, 1080);
+    const struct {
+        const char *what;
+        QRegion freeArea;
+        QMargins frame;
+        QRect geometry;
+        bool expected;
+    } cases[] = {
+        {"past the right and bottom edges, where the writer dragged it", laptop, kOpenboxFrame, {1000, 500, 1280, 600},
+         false},
+        {"only the title bar's left end on the screen", laptop, kOpenboxFrame, {1360, 20, 600, 400}, false},
+        {"as large as the free area", laptop, kOpenboxFrame, {1, 20, 1364, 713}, false},
+        {"a pixel taller than the free area", laptop, kOpenboxFrame, {1, 20, 1364, 714}, true},
+        {"the size kept from before the screen shrank", laptop, kOpenboxFrame, {320, 125, 1280, 805}, true},
+        {"the title bar just above the screen", laptop, kOpenboxFrame, {100, 0, 700, 500}, true},
+        {"the title bar on the screen above", QRegion(laptop) + monitorAbove, kOpenboxFrame, {100, 0, 700, 500}, false},
+        {"no frame: held by its top row", laptop, {}, {100, 0, 700, 500}, false},
+    };
+    for (const auto &c : cases) {
+        const platform::PlacedWindow window{laptop, c.freeArea, c.frame, c.geometry, {}};
+        EXPECT_EQ(platform::outOfReachComingBack(window), c.expected) << c.what;
+    }
+}
+
+// Told its state, or its new place, before its new size, a window still
+// has its maximised size: its frame as the window system reports it is as
+// large as the free area, up to the rounding at a fractional scale.
+TEST(AsLargeAsTheArea, AMaximisedFrameUpToTheRounding)
+{
+    const QSize area(1093, 584);
+    const struct {
+        const char *what;
+        QSize frame;
+        qreal devicePixelRatio;
+        bool expected;
+    } cases[] = {
+        {"maximised", area, 1.0, true},
+        {"maximised at 125 %, rounded either way", area + QSize(2, -2), 1.25, true},
+        {"a pixel short at 100 %", area - QSize(0, 1), 1.0, false},
+        {"a size kept from before the area shrank", {1290, 830}, 1.0, false},
+        {"where the writer put it", {700, 500}, 1.0, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::asLargeAsTheArea(area, c.frame, c.devicePixelRatio), c.expected) << c.what;
+}
+
 // A window manager fits a maximised window into a changed area while the
 // old minimum still stands; one it left reaching past the area is maximised
 // again once the minimum has given way, and any other is left to it.
