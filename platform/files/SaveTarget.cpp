@@ -153,8 +153,13 @@ void SaveTarget::requireInPlace() const
             throw SaveFailure(kGone);
         requireSystemSuccess(false);
     }
+    requireTheFileFound(named);
+}
+
+void SaveTarget::requireTheFileFound(const struct stat &other) const
+{
     const std::optional<struct stat> found = existing();
-    if (!found || !isSameFile(named, *found))
+    if (!found || !isSameFile(other, *found))
         throw SaveFailure(kTakenPlace);
 }
 
@@ -174,9 +179,7 @@ Descriptor SaveTarget::openExisting(int flags) const
     }
     struct stat opened {};
     requireSystemSuccess(::fstat(file.get(), &opened) == 0);
-    const std::optional<struct stat> found = existing();
-    if (!found || !isSameFile(opened, *found))
-        throw SaveFailure(kTakenPlace);
+    requireTheFileFound(opened);
     return file;
 }
 

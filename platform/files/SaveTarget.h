@@ -48,6 +48,9 @@ public:
 
 private:
     void enter(Descriptor folder, QString shownFolder);
+    // Raises SaveFailure where the status given is of another file than the
+    // one found.
+    void requireTheFileFound(const struct stat &other) const;
 
     Descriptor m_folder;
     // The folder's path, only to name a link in a message.
