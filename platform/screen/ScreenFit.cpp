@@ -7,11 +7,18 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <chrono>
 #include <utility>
 
 namespace platform {
 
 namespace {
+
+// How long the window system must leave a window back from maximised alone
+// before its geometry is taken as the one it settles in. Openbox tells the
+// state, then the old place at the maximised size, then the size; each of
+// those steps comes well within this of the one before.
+constexpr std::chrono::milliseconds kRestoreSettles(250);
 
 QRegion freeAreaOfAllScreens()
 {
@@ -37,11 +44,9 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
         handle.installEventFilter(this);
     }
     window.installEventFilter(this);
-    // The window is told its new size and its new place one after the
-    // other: it is looked at once it has both.
-    m_comeBackCheck.setSingleShot(true);
-    m_comeBackCheck.setInterval(0);
-    connect(&m_comeBackCheck, &QTimer::timeout, this, &ScreenFit::keepComingBackWithinReach);
+    m_restoreSettled.setSingleShot(true);
+    m_restoreSettled.setInterval(kRestoreSettles);
+    connect(&m_restoreSettled, &QTimer::timeout, this, &ScreenFit::keepComingBackWithinReach);
     connect(&handle, &QWindow::screenChanged, this, &ScreenFit::followScreen);
     followScreen(handle.screen());
     place(firstPlacement(available(), m_frame, design, devicePixelRatio()));
@@ -65,7 +70,7 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::WindowStateChange)
             stateChanged(static_cast<QWindowStateChangeEvent *>(event)->oldState());
         else if ((type == QEvent::Move || type == QEvent::Resize) && m_comingBack)
-            geometryCameBack(type == QEvent::Resize);
+            m_restoreSettled.start();
         return false;
     }
     if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
@@ -84,42 +89,31 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
 
 void ScreenFit::stateChanged(Qt::WindowStates before)
 {
+    // Any new state ends the watch over a restore; a new restore starts
+    // another.
+    m_comingBack = false;
+    m_restoreSettled.stop();
     if (placedByTheWindowManager())
         return;
-    m_placedComingBack = m_whenRestored.has_value();
-    m_resizedComingBack = false;
     if (m_whenRestored)
         place(*std::exchange(m_whenRestored, std::nullopt));
     // Window managers tell the window its state and the geometry it comes
-    // back with in either order: that geometry may be here already. Some
-    // (openbox) give back the size they kept from before the screen or its
-    // free area shrank only after the state, whatever the program asked for
-    // meanwhile.
+    // back with in either order, and some in steps: the geometry may be here
+    // already, or still to come in several moves and sizes, some of them
+    // larger than the free area (openbox's old place at the maximised size),
+    // and some after the program's own placement (openbox's size kept from
+    // before the screen or its free area shrank). Only where the window
+    // settles is judged, the program's placement counting as one more step.
     m_comingBack = before.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen);
     if (m_comingBack)
-        m_comeBackCheck.start();
-}
-
-void ScreenFit::geometryCameBack(bool resized)
-{
-    m_resizedComingBack = m_resizedComingBack || resized;
-    m_comeBackCheck.start();
+        m_restoreSettled.start();
 }
 
 void ScreenFit::keepComingBackWithinReach()
 {
-    if (placedByTheWindowManager())
-        return;
-    // Not yet what the window comes back with: the program's own placement,
-    // or still the maximised size, the state or the new place told first.
-    const QRect geometry = m_window.geometry();
-    if ((m_placedComingBack && geometry == m_placedAt)
-        || (!m_resizedComingBack
-            && asLargeAsTheArea(available().size(), m_window.frameGeometry().size(), devicePixelRatio())))
-        return;
     // Whatever the writer does with the window from here on is the writer's.
     m_comingBack = false;
-    if (outOfReachComingBack(placedWindow(geometry)))
+    if (outOfReachComingBack(placedWindow(m_window.geometry())))
         place(firstPlacement(available(), m_frame, m_design, devicePixelRatio()));
 }
 

@@ -20,10 +20,11 @@ namespace platform {
 // its screen or the free area change, the window is placed again where
 // placementToCorrect() says. A maximised window is corrected as it returns
 // to its normal size, since window managers keep the size to restore to, and
-// again only where the window manager then gives it a size or place out of
-// reach (see outOfReachComingBack()); one that the change leaves reaching
-// past the area is maximised again once its minimum has given way. The
-// window is never moved otherwise: what the writer does with it stays.
+// again only where the geometry it settles in, once the window system has
+// left it alone for a moment, is out of reach (see outOfReachComingBack());
+// one that the change leaves reaching past the area is maximised again once
+// its minimum has given way. The window is never moved otherwise: what the
+// writer does with it stays.
 class ScreenFit : public QObject {
     Q_OBJECT
 
@@ -37,12 +38,15 @@ public:
     // the window is not maximised is taken as its real one.
     void frameReported(const QMargins &frame);
 
+    // Whether the window is back from maximised and the geometry it settles
+    // in is still to be judged.
+    bool restoreSettling() const { return m_comingBack; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void stateChanged(Qt::WindowStates before);
-    void geometryCameBack(bool resized);
     void keepComingBackWithinReach();
     void followScreen(QScreen *screen);
     void screenAreaChanged();
@@ -62,14 +66,11 @@ private:
     bool m_frameKnown = false;
     QRect m_placedAt;
     std::optional<QRect> m_whenRestored;
-    // Back from maximised, until the window system has given the window
-    // the geometry it comes back with.
+    // Back from maximised, until the geometry the window settles in has been
+    // judged.
     bool m_comingBack = false;
-    // The program placed the window as it came back.
-    bool m_placedComingBack = false;
-    // The window system has given the window a new size since its state.
-    bool m_resizedComingBack = false;
-    QTimer m_comeBackCheck;
+    // Restarted by every move and resize while the window comes back.
+    QTimer m_restoreSettled;
     QMetaObject::Connection m_areaChange;
 };
 

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace platform {
 
@@ -101,13 +100,6 @@ bool outOfReachComingBack(const PlacedWindow &window)
     // A window without a frame is held by its top row.
     const QRect titleBar(frame.topLeft(), QSize(frame.width(), std::max(1, window.frame.top())));
     return !window.freeArea.intersects(titleBar);
-}
-
-bool asLargeAsTheArea(QSize available, QSize frame, qreal devicePixelRatio)
-{
-    const int rounding = devicePixelRatio == 1.0 ? 0 : kRoundingInOneDirection;
-    const QSize apart = frame - available;
-    return std::abs(apart.width()) <= rounding && std::abs(apart.height()) <= rounding;
 }
 
 bool toMaximiseAgain(const QRect &available, const QRect &frameGeometry)

@@ -80,11 +80,6 @@ std::optional<QRect> placementToCorrect(const PlacedWindow &window, const Window
 // where the window system puts it, which is where the writer had it.
 bool outOfReachComingBack(const PlacedWindow &window);
 
-// Whether a window's frame, as the window system reports it, is as large as
-// the free area of its screen, as a maximised window's is: up to the
-// rounding at a fractional scale.
-bool asLargeAsTheArea(QSize available, QSize frame, qreal devicePixelRatio = 1.0);
-
 // Whether a maximised window, its frame as given, must be maximised again
 // once its minimum has followed a change of its screen's free area. A window
 // manager fits a maximised window into the new area while the old minimum

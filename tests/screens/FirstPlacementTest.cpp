@@ -138,6 +138,15 @@ void restore(QWidget &window)
         [&] { return !window.isMaximized() && window.size() != offscreenMaximisedSize(window); }));
 }
 
+// Once the geometry the window settled in after a restore has been judged,
+// and placed again where it was out of reach.
+void waitForTheRestoreJudged(QWidget &window)
+{
+    const auto *fit = window.findChild<platform::ScreenFit *>();
+    ASSERT_NE(fit, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fit->restoreSettling(); }));
+}
+
 // The frames xfwm4 draws around a window and around a maximised one.
 const QMargins kXfwmFrame(5, 29, 5, 5);
 const QMargins kXfwmMaximisedFrame(0, 24, 0, 0);
@@ -231,11 +240,10 @@ TEST_F(FirstPlacement, MainWindowComesBackFromMaximisedWithinReach)
         restore(window);
 
         const QRect expected = c.placedAgain ? asAtFirst : c.kept;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack() && window.geometry() == expected; }))
-            << testing::PrintToString(window.geometry());
-        // Nothing moves it after, and maximised again it stays so.
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
+        waitForTheRestoreJudged(window);
         EXPECT_EQ(window.geometry(), expected);
+        // Maximised again it stays so.
         maximise(window);
         QTest::qWait(50);
         EXPECT_TRUE(window.isMaximized());
@@ -254,14 +262,19 @@ const struct {
 };
 
 // Maximised, then restored by a window manager that gives it the geometry
-// kept, telling it that and its state in the order given.
-void maximiseAndRestoreTo(QWidget &window, const QRect &kept, RestoreOrder order)
+// kept, telling it that and its state in the order given, as often as
+// asked: each pair as soon as the last step of the one before has come.
+// Returns once the geometry the window settled in has been judged.
+void maximiseAndRestoreTo(QWidget &window, const QRect &kept, RestoreOrder order, int times = 1)
 {
-    maximise(window);
     GeometryKeepingWindowManager windowManager(window, kept, order);
-    window.showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }))
-        << testing::PrintToString(window.geometry());
+    for (int i = 0; i < times; ++i) {
+        maximise(window);
+        window.showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }))
+            << testing::PrintToString(window.geometry());
+    }
+    waitForTheRestoreJudged(window);
 }
 
 // Moved by the window system, as the writer's drag moves it; where the
@@ -301,22 +314,36 @@ TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterMovesItAfterARestore)
 }
 
 // A window comes back from maximised where the window manager puts it,
-// whether that tells the state or the geometry first, unless it cannot be
-// reached there: larger than the free area, or with its title bar off the
-// screen. That one is placed again as at first.
+// whether that tells the state or the geometry first, in one step or in
+// several, and however quickly it was maximised and restored before, unless
+// it cannot be reached there: larger than the free area, or with its title
+// bar off the screen. That one is placed again as at first. Either way a
+// move after stays. Only the geometry the window settles in is judged: at a
+// fractional scale a normal window nearly as large as the free area is no
+// maximised one.
 TEST_F(FirstPlacement, MainWindowComesBackWhereTheWindowManagerPutsItUnlessOutOfReach)
 {
     const QRect area = available();
+    winMain framed;
+    showAndWait(framed);
+    const QSize nearlyTheArea = area.size() - placedFrameSize(framed) - QSize(1, 1);
+    framed.close();
     const struct {
         const char *what;
         bool movedThereByTheWriter;
         QRect kept;
+        int maximisedAndRestored;
         bool placedAgain;
     } cases[] = {
-        {"moved past the screen's edge by the writer", true, {area.center(), area.size() * 3 / 4}, false},
+        {"moved past the screen's edge by the writer", true, {area.center(), area.size() * 3 / 4}, 1, false},
+        {"moved past the screen's edge, then ten quick maximise and restore pairs", true,
+         {area.center(), area.size() * 3 / 4}, 10, false},
+        {"moved nearly as large as the free area", true, {area.topLeft() + QPoint(1, 1), nearlyTheArea}, 1, false},
         {"the size kept from before the screen shrank", false,
-         {area.topLeft() + QPoint(20, 40), area.size() + QSize(200, 150)}, true},
-        {"its title bar above the screen", false, {area.left() + 20, area.top() - 100, 700, 500}, true},
+         {area.topLeft() + QPoint(20, 40), area.size() + QSize(200, 150)}, 1, true},
+        {"its title bar above the screen", false, {area.left() + 20, area.top() - 100, 700, 500}, 1, true},
+        {"nearly as large as the free area, its title bar above the screen", false,
+         {QPoint(area.left(), area.top() - 100), nearlyTheArea}, 1, true},
     };
     for (const auto &c : cases) {
         for (const auto &o : kRestoreOrders) {
@@ -324,18 +351,19 @@ TEST_F(FirstPlacement, MainWindowComesBackWhereTheWindowManagerPutsItUnlessOutOf
             winMain window;
             showAndWait(window);
             const QRect asAtFirst = window.geometry();
+            QRect kept = c.kept;
             if (c.movedThereByTheWriter) {
-                window.windowHandle()->setGeometry(c.kept);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return window.geometry() == c.kept; }));
+                window.windowHandle()->setGeometry(kept);
+                kept = window.windowHandle()->geometry();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return window.geometry() == kept; }));
             }
 
-            maximiseAndRestoreTo(window, c.kept, o.order);
+            maximiseAndRestoreTo(window, kept, o.order, c.maximisedAndRestored);
 
-            const QRect expected = c.placedAgain ? asAtFirst : c.kept;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == expected; }))
-                << testing::PrintToString(window.geometry());
+            EXPECT_EQ(window.geometry(), c.placedAgain ? asAtFirst : kept);
+            const QRect moved = moveAsADrag(window, area.topLeft() + QPoint(60, 50));
             QTest::qWait(50);
-            EXPECT_EQ(window.geometry(), expected) << "moved after";
+            EXPECT_EQ(window.geometry(), moved) << "a move after";
         }
     }
 }

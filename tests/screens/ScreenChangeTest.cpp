@@ -3,6 +3,8 @@
 
 #include "main_window/winMain.h"
 
+#include "platform/screen/ScreenFit.h"
+
 #include "GeometryKeepingWindowManager.h"
 #include "QtPrinters.h"
 
@@ -131,10 +133,10 @@ TEST(ScreenChange, AMaximisedWindowMovedToASmallerScreenStaysMaximisedWithinIt)
             windowManager.emplace(window, QRect(area.topLeft() + QPoint(20, 40), before));
         window.showNormal();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized() && (!windowManager || windowManager->gaveItBack()); }));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }))
-            << testing::PrintToString(window.frameGeometry());
-        // Nothing moves it after.
-        QTest::qWait(50);
+        // Where it settles, once that has been judged.
+        const auto *fit = window.findChild<platform::ScreenFit *>();
+        ASSERT_NE(fit, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fit->restoreSettling(); }));
         EXPECT_TRUE(area.contains(window.frameGeometry())) << testing::PrintToString(window.frameGeometry());
     }
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -15,11 +16,17 @@
 // Stands in for a window manager that gives a window coming back from
 // maximised the geometry it kept, whatever the program asked for meanwhile.
 // Window managers tell the window its new state and that geometry in either
-// order: xfwm4 and icewm the geometry first; openbox the state, then the new
-// place at the maximised size, and the size a round trip later.
+// order: xfwm4 and icewm the geometry first; openbox in steps, the state,
+// then the old place at the maximised size, then the size a round trip
+// later, where the window is by then.
 class GeometryKeepingWindowManager : public QObject {
 public:
     enum class Order { StateFirst, GeometryFirst };
+
+    // Openbox draws a maximised window without side and bottom borders: its
+    // size, framed as a normal window, is that much larger than the free
+    // area (1368x748 around 1366x742).
+    static constexpr QSize kMaximisedInANormalFrame{2, 6};
 
     GeometryKeepingWindowManager(QWidget &window, const QRect &kept, Order order = Order::StateFirst)
         : m_window(window)
@@ -29,7 +36,7 @@ public:
         window.installEventFilter(this);
     }
 
-    // Whether the window has had the kept geometry since, and its state.
+    // Whether the window has had the last step since, and its state.
     bool gaveItBack() const { return m_gaveItBack && !m_heldState; }
 
     bool eventFilter(QObject *, QEvent *event) override
@@ -53,17 +60,21 @@ private:
         // window.
         if (m_order == Order::GeometryFirst) {
             m_heldState = before;
-            giveItBack();
+            give(m_kept);
             return true;
         }
-        m_window.windowHandle()->setGeometry(QRect(m_kept.topLeft(), m_window.size()));
-        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { giveItBack(); }); });
+        m_window.windowHandle()->setGeometry(QRect(m_kept.topLeft(), m_window.size() + kMaximisedInANormalFrame));
+        QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                give(QRect(m_window.windowHandle()->geometry().topLeft(), m_kept.size()));
+            });
+        });
         return false;
     }
 
-    void giveItBack()
+    void give(const QRect &geometry)
     {
-        m_window.windowHandle()->setGeometry(m_kept);
+        m_window.windowHandle()->setGeometry(geometry);
         // As far as the window system lets it: the offscreen one keeps a
         // frame's width of the window below the screen's top.
         m_given = m_window.windowHandle()->geometry();

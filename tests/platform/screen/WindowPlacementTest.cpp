@@ -262,28 +262,6 @@ TEST(OutOfReachComingBack, OnlyALargerFrameOrATitleBarOffTheFreeArea)
     }
 }
 
-// Told its state, or its new place, before its new size, a window still
-// has its maximised size: its frame as the window system reports it is as
-// large as the free area, up to the rounding at a fractional scale.
-TEST(AsLargeAsTheArea, AMaximisedFrameUpToTheRounding)
-{
-    const QSize area(1093, 584);
-    const struct {
-        const char *what;
-        QSize frame;
-        qreal devicePixelRatio;
-        bool expected;
-    } cases[] = {
-        {"maximised", area, 1.0, true},
-        {"maximised at 125 %, rounded either way", area + QSize(2, -2), 1.25, true},
-        {"a pixel short at 100 %", area - QSize(0, 1), 1.0, false},
-        {"a size kept from before the area shrank", {1290, 830}, 1.0, false},
-        {"where the writer put it", {700, 500}, 1.0, false},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(platform::asLargeAsTheArea(area, c.frame, c.devicePixelRatio), c.expected) << c.what;
-}
-
 // A window manager fits a maximised window into a changed area while the
 // old minimum still stands; one it left reaching past the area is maximised
 // again once the minimum has given way, and any other is left to it.
