@@ -34,6 +34,7 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
     : QObject(&window)
     , m_window(window)
     , m_design(design)
+    , m_restoreSettling(kRestoreSettles, [this] { keepComingBackWithinReach(); })
 {
     QWindow &handle = *window.windowHandle();
     m_frame = handle.frameMargins();
@@ -44,9 +45,6 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
         handle.installEventFilter(this);
     }
     window.installEventFilter(this);
-    m_restoreSettled.setSingleShot(true);
-    m_restoreSettled.setInterval(kRestoreSettles);
-    connect(&m_restoreSettled, &QTimer::timeout, this, &ScreenFit::keepComingBackWithinReach);
     connect(&handle, &QWindow::screenChanged, this, &ScreenFit::followScreen);
     followScreen(handle.screen());
     place(firstPlacement(available(), m_frame, design, devicePixelRatio()));
@@ -69,8 +67,8 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
     if (watched == &m_window) {
         if (type == QEvent::WindowStateChange)
             stateChanged(static_cast<QWindowStateChangeEvent *>(event)->oldState());
-        else if ((type == QEvent::Move || type == QEvent::Resize) && m_comingBack)
-            m_restoreSettled.start();
+        else if ((type == QEvent::Move || type == QEvent::Resize) && m_restoreSettling.running())
+            m_restoreSettling.restart();
         return false;
     }
     if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
@@ -91,8 +89,7 @@ void ScreenFit::stateChanged(Qt::WindowStates before)
 {
     // Any new state ends the watch over a restore; a new restore starts
     // another.
-    m_comingBack = false;
-    m_restoreSettled.stop();
+    m_restoreSettling.stop();
     if (placedByTheWindowManager())
         return;
     if (m_whenRestored)
@@ -104,15 +101,13 @@ void ScreenFit::stateChanged(Qt::WindowStates before)
     // and some after the program's own placement (openbox's size kept from
     // before the screen or its free area shrank). Only where the window
     // settles is judged, the program's placement counting as one more step.
-    m_comingBack = before.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (m_comingBack)
-        m_restoreSettled.start();
+    if (before.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen))
+        m_restoreSettling.restart();
 }
 
 void ScreenFit::keepComingBackWithinReach()
 {
     // Whatever the writer does with the window from here on is the writer's.
-    m_comingBack = false;
     if (outOfReachComingBack(placedWindow(m_window.geometry())))
         place(firstPlacement(available(), m_frame, m_design, devicePixelRatio()));
 }

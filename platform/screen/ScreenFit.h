@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/screen/QuietSpell.h"
 #include "platform/screen/WindowPlacement.h"
 
 #include <QMargins>
 #include <QObject>
 #include <QRect>
-#include <QTimer>
 
 #include <optional>
 
@@ -40,7 +40,7 @@ public:
 
     // Whether the window is back from maximised and the geometry it settles
     // in is still to be judged.
-    bool restoreSettling() const { return m_comingBack; }
+    bool restoreSettling() const { return m_restoreSettling.running(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,11 +66,9 @@ private:
     bool m_frameKnown = false;
     QRect m_placedAt;
     std::optional<QRect> m_whenRestored;
-    // Back from maximised, until the geometry the window settles in has been
-    // judged.
-    bool m_comingBack = false;
-    // Restarted by every move and resize while the window comes back.
-    QTimer m_restoreSettled;
+    // From a restore until the geometry the window settles in is judged:
+    // every move and resize meanwhile begins it again.
+    QuietSpell m_restoreSettling;
     QMetaObject::Connection m_areaChange;
 };
 

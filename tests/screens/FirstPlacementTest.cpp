@@ -22,9 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // As large as the screen allows, in one direction.
 constexpr int kAsLargeAsFits = -1;
@@ -265,9 +268,10 @@ const struct {
 // kept, telling it that and its state in the order given, as often as
 // asked: each pair as soon as the last step of the one before has come.
 // Returns once the geometry the window settled in has been judged.
-void maximiseAndRestoreTo(QWidget &window, const QRect &kept, RestoreOrder order, int times = 1)
+void maximiseAndRestoreTo(QWidget &window, const QRect &kept, RestoreOrder order, int times = 1,
+                          GeometryKeepingWindowManager::HeldUp heldUp = {})
 {
-    GeometryKeepingWindowManager windowManager(window, kept, order);
+    GeometryKeepingWindowManager windowManager(window, kept, order, heldUp);
     for (int i = 0; i < times; ++i) {
         maximise(window);
         window.showNormal();
@@ -318,9 +322,10 @@ TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterMovesItAfterARestore)
 // several, and however quickly it was maximised and restored before, unless
 // it cannot be reached there: larger than the free area, or with its title
 // bar off the screen. That one is placed again as at first. Either way a
-// move after stays. Only the geometry the window settles in is judged: at a
-// fractional scale a normal window nearly as large as the free area is no
-// maximised one.
+// move after stays. Only the geometry the window settles in is judged, also
+// where the program was held up between two steps and took in the second
+// late: at a fractional scale a normal window nearly as large as the free
+// area is no maximised one.
 TEST_F(FirstPlacement, MainWindowComesBackWhereTheWindowManagerPutsItUnlessOutOfReach)
 {
     const QRect area = available();
@@ -334,10 +339,15 @@ TEST_F(FirstPlacement, MainWindowComesBackWhereTheWindowManagerPutsItUnlessOutOf
         QRect kept;
         int maximisedAndRestored;
         bool placedAgain;
+        GeometryKeepingWindowManager::HeldUp heldUp = {};
     } cases[] = {
         {"moved past the screen's edge by the writer", true, {area.center(), area.size() * 3 / 4}, 1, false},
         {"moved past the screen's edge, then ten quick maximise and restore pairs", true,
          {area.center(), area.size() * 3 / 4}, 10, false},
+        {"moved past the screen's edge, the program held up as it takes in a step", true,
+         {area.center(), area.size() * 3 / 4}, 1, false, {0ms, 400ms}},
+        {"moved past the screen's edge, the program held up late in the quiet before the judgement", true,
+         {area.center(), area.size() * 3 / 4}, 1, false, {230ms, 400ms}},
         {"moved nearly as large as the free area", true, {area.topLeft() + QPoint(1, 1), nearlyTheArea}, 1, false},
         {"the size kept from before the screen shrank", false,
          {area.topLeft() + QPoint(20, 40), area.size() + QSize(200, 150)}, 1, true},
@@ -358,7 +368,7 @@ TEST_F(FirstPlacement, MainWindowComesBackWhereTheWindowManagerPutsItUnlessOutOf
                 ASSERT_TRUE(QTest::qWaitFor([&] { return window.geometry() == kept; }));
             }
 
-            maximiseAndRestoreTo(window, kept, o.order, c.maximisedAndRestored);
+            maximiseAndRestoreTo(window, kept, o.order, c.maximisedAndRestored, c.heldUp);
 
             EXPECT_EQ(window.geometry(), c.placedAgain ? asAtFirst : kept);
             const QRect moved = moveAsADrag(window, area.topLeft() + QPoint(60, 50));

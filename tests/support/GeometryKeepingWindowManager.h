@@ -10,7 +10,9 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
 
 // Stands in for a window manager that gives a window coming back from
@@ -18,20 +20,31 @@
 // Window managers tell the window its new state and that geometry in either
 // order: xfwm4 and icewm the geometry first; openbox in steps, the state,
 // then the old place at the maximised size, then the size a round trip
-// later, where the window is by then.
+// later, where the window is by then. The program may be held up between
+// those two steps, as by a long paint on a busy machine, and take in the
+// size only after that.
 class GeometryKeepingWindowManager : public QObject {
 public:
     enum class Order { StateFirst, GeometryFirst };
+
+    // So long after the program has the old place, the program is busy so
+    // long.
+    struct HeldUp {
+        std::chrono::milliseconds after;
+        std::chrono::milliseconds lasting;
+    };
 
     // Openbox draws a maximised window without side and bottom borders: its
     // size, framed as a normal window, is that much larger than the free
     // area (1368x748 around 1366x742).
     static constexpr QSize kMaximisedInANormalFrame{2, 6};
 
-    GeometryKeepingWindowManager(QWidget &window, const QRect &kept, Order order = Order::StateFirst)
+    GeometryKeepingWindowManager(QWidget &window, const QRect &kept, Order order = Order::StateFirst,
+                                 HeldUp heldUp = {})
         : m_window(window)
         , m_kept(kept)
         , m_order(order)
+        , m_heldUp(heldUp)
     {
         window.installEventFilter(this);
     }
@@ -44,8 +57,13 @@ public:
         const QEvent::Type type = event->type();
         if (type == QEvent::WindowStateChange && !m_window.isMaximized() && !m_tellingTheState)
             return restored(static_cast<QWindowStateChangeEvent *>(event)->oldState());
-        if (type == QEvent::Move || type == QEvent::Resize)
+        if (type == QEvent::Move || type == QEvent::Resize) {
+            if (m_inBetween && m_window.geometry() == *m_inBetween) {
+                m_inBetween.reset();
+                sizeARoundTripLater();
+            }
             keepTrack();
+        }
         return false;
     }
 
@@ -55,6 +73,7 @@ private:
     bool restored(Qt::WindowStates before)
     {
         m_gaveItBack = false;
+        m_inBetween.reset();
         m_given = QRect();
         // Either comes before the window system's own restore reaches the
         // window.
@@ -64,12 +83,20 @@ private:
             return true;
         }
         m_window.windowHandle()->setGeometry(QRect(m_kept.topLeft(), m_window.size() + kMaximisedInANormalFrame));
-        QTimer::singleShot(0, this, [this] {
+        m_inBetween = m_window.windowHandle()->geometry();
+        return false;
+    }
+
+    // Once the window has the old place: the size, where the window is then.
+    void sizeARoundTripLater()
+    {
+        // After this filter and the program's own have seen the place.
+        QTimer::singleShot(m_heldUp.after, this, [this] {
+            std::this_thread::sleep_for(m_heldUp.lasting);
             QTimer::singleShot(0, this, [this] {
                 give(QRect(m_window.windowHandle()->geometry().topLeft(), m_kept.size()));
             });
         });
-        return false;
     }
 
     void give(const QRect &geometry)
@@ -103,6 +130,8 @@ private:
     QWidget &m_window;
     const QRect m_kept;
     const Order m_order;
+    const HeldUp m_heldUp;
+    std::optional<QRect> m_inBetween;
     QRect m_given;
     bool m_gaveItBack = false;
     std::optional<Qt::WindowStates> m_heldState;
