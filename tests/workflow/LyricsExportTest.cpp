@@ -1434,6 +1434,9 @@ TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
         close(filler);
         const FreeBlocks freeBefore = freeBlocksUnder(folder);
         const blkcnt_t blocksBefore = statusOf(folder.filePath("a.txt")).st_blocks;
+        // Each row's lyrics need more than others than root may take.
+        ASSERT_GT(fsblkcnt_t((c.lyricsBytes + 1023) / 1024 - blocksBefore / 2), freeBefore.others)
+            << "the disk was not filled as the rows need";
         const QString lyrics = linesOfSize(c.lyricsBytes, QLatin1Char('x'));
         LyricWorkspace w;
         w.lyrics().SetText(lyrics);
