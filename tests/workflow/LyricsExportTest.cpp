@@ -12,6 +12,7 @@
 #include "RefusedCalls.h"
 #include "SmallFileSystem.h"
 #include "TestFiles.h"
+#include "TimeAgainstDeadline.h"
 #include "WatchedSyncDisk.h"
 
 #include "platform/files/DiskWrites.h"
@@ -21,7 +22,6 @@
 #include "shell/FileTypeGroup1.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -388,6 +389,12 @@ INSTANTIATE_TEST_SUITE_P(
                     .target = songIn,
                     .prepare = [] { return refuseNewFiles(EDQUOT, EDQUOT); },
                     .reason = leftUnchanged(reasonOf(EDQUOT))},
+        // Some file systems report a failed write only when the file is
+        // closed.
+        FailureCase{.what = "failing close of the new file",
+                    .target = songIn,
+                    .prepare = [] { return refuseCloses(EIO); },
+                    .reason = leftUnchanged(reasonOf(EIO))},
         FailureCase{.what = "no free name for a new file",
                     .target = songIn,
                     .prepare = [] { return refuseNewFiles(EOPNOTSUPP, EEXIST); },
@@ -1640,10 +1647,10 @@ TEST(SaveLyrics, AnotherProgramsLeaseIsNotWaitedFor)
         w.lyrics().SetText(kNewWords);
         w.seams.nextSaveFileName = folder.filePath("a.txt");
 
-        QElapsedTimer clock;
-        clock.start();
+        const auto start = std::chrono::steady_clock::now();
         const ChildSave outcome = saveInChild(w, kUnprivileged);
-        const qint64 elapsedMs = clock.elapsed();
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         close(leased);
         signal(SIGIO, told);
 
@@ -1656,7 +1663,9 @@ TEST(SaveLyrics, AnotherProgramsLeaseIsNotWaitedFor)
                               + kUnchanged});
         EXPECT_EQ(fileBytes(folder.filePath("a.txt")), old);
         // A save takes milliseconds, also with every core busy.
-        EXPECT_LT(elapsedMs, 9'000);
+        constexpr std::chrono::milliseconds kBound{9'000};
+        showTimeAgainst("save", took, kBound);
+        EXPECT_LT(took, kBound);
     }
 }
 
