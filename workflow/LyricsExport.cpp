@@ -19,12 +19,19 @@
 
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace workflow {
 
 namespace {
 
 const QString kSaveFailed = QStringLiteral("Unable to save LRC file: ");
+
+void showNoMemory(const QString &whatWasLeft)
+{
+    platform::MessageBox::show(kSaveFailed + QStringLiteral("There was not enough memory for the save. ")
+                               + whatWasLeft);
+}
 
 } // namespace
 
@@ -53,37 +60,44 @@ void LyricsExport::CopyLyricsToClipboard()
 void LyricsExport::saveLyricsToFile()
 {
     // Memory may run out anywhere until the save returns: in taking the
-    // text, in the dialog, in the save before it touches the file (later
-    // the save itself says what the file holds).
-    std::optional<QString> confirmation;
+    // text and in the dialog, before any file is chosen; in the save before
+    // it touches the file (later the save itself says what the file holds).
+    std::optional<Chosen> chosen;
     try {
-        confirmation = saveAndConfirm();
+        chosen = chooseLyricsAndFile();
     } catch (const std::bad_alloc &) {
-        platform::MessageBox::show(kSaveFailed + QStringLiteral("There was not enough memory for the save. ")
-                                   + platform::kNothingSaved);
+        showNoMemory(QStringLiteral("Nothing was saved."));
+        return;
+    }
+    if (!chosen)
+        return;
+    QString confirmation;
+    try {
+        confirmation = saveAndConfirm(*chosen);
+    } catch (const std::bad_alloc &) {
+        showNoMemory(platform::kNothingSaved);
         return;
     } catch (const platform::RuntimeException &error) {
         platform::MessageBox::show(kSaveFailed + shownReason(error.message()));
         return;
     }
-    if (confirmation)
-        platform::MessageBox::show(*confirmation);
+    platform::MessageBox::show(confirmation);
 }
 
-std::optional<QString> LyricsExport::saveAndConfirm()
+std::optional<LyricsExport::Chosen> LyricsExport::chooseLyricsAndFile()
 {
     platform::DesktopTextArea *lyrics = m_window.txtLyrics();
     if (!lyrics)
         return std::nullopt;
     // Saved exactly as it stands: whitespace-only lyrics are lyrics too.
-    const QString text = lyrics->Text();
+    QString text = lyrics->Text();
     if (text.isEmpty()) {
         platform::MessageBox::show(QStringLiteral("No lyrics to save."));
         return std::nullopt;
     }
 
     const FileType &plainText = FileTypeGroup1::Text();
-    const std::optional<QString> path = platform::SaveFileDialog::getSaveFileName({
+    std::optional<QString> path = platform::SaveFileDialog::getSaveFileName({
         .title = QStringLiteral("Save Lyrics to File"),
         .suggestedName = QString(),
         .nameFilter = plainText.nameFilter(),
@@ -91,12 +105,16 @@ std::optional<QString> LyricsExport::saveAndConfirm()
     });
     if (!path)
         return std::nullopt;
+    return Chosen{std::move(text), std::move(*path)};
+}
 
+QString LyricsExport::saveAndConfirm(const Chosen &chosen)
+{
     // Made before the save, so that nothing but showing it is left to do
     // once the file holds the lyrics.
     QString confirmation =
-        QStringLiteral("Lyrics file saved: ") + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath());
-    platform::saveFileSafely(*path, text.toUtf8(), m_disk);
+        QStringLiteral("Lyrics file saved: ") + QDir::toNativeSeparators(QFileInfo(chosen.path).absoluteFilePath());
+    platform::saveFileSafely(chosen.path, chosen.lyrics.toUtf8(), m_disk);
     return confirmation;
 }
 

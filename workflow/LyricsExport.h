@@ -32,10 +32,15 @@ public:
     void saveLyricsToFile();
 
 private:
-    // Asks for the file and saves the lyrics to it; gives the confirmation to
-    // show, or nothing where there was nothing to save or the writer
-    // cancelled.
-    std::optional<QString> saveAndConfirm();
+    struct Chosen {
+        QString lyrics;
+        QString path;
+    };
+    // Takes the lyrics and asks for the file; gives nothing where there was
+    // nothing to save or the writer cancelled.
+    std::optional<Chosen> chooseLyricsAndFile();
+    // Saves the lyrics to the file; gives the confirmation to show.
+    QString saveAndConfirm(const Chosen &chosen);
 
     winMain &m_window;
     platform::DiskWrites &m_disk;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -53,6 +54,27 @@ SaveFailure notClosed(int error)
     return SaveFailure(QStringLiteral("The lyrics were written into the file, but closing it failed (%1), so it "
                                       "may not hold all of them.")
                            .arg(systemReason(error)));
+}
+
+// What the box says where memory runs out while one of the above is made.
+const QString kFailedWithoutMemory = QStringLiteral(
+    "The lyrics could not all be written into the file, and there was not enough memory to say why. The file may "
+    "hold the lyrics, part of them, or its text from before the save.");
+
+// Whether the disk plainly lacks the room for the file to take the length:
+// its growth beyond the blocks it has already is more than the free blocks
+// this writer may use (root may use those kept for it). Only that, so that
+// no save that would fit is refused; where the file system does not tell its
+// room, the reservation alone judges.
+bool lacksRoom(int descriptor, const struct stat &file, qint64 length)
+{
+    struct statvfs disk {};
+    if (::fstatvfs(descriptor, &disk) != 0 || disk.f_blocks == 0 || disk.f_frsize == 0)
+        return false;
+    const qint64 block = qint64(disk.f_frsize);
+    const qint64 growth = (length + block - 1) / block - qint64(file.st_blocks) * 512 / block;
+    const fsblkcnt_t free = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    return growth > 0 && fsblkcnt_t(growth) > free;
 }
 
 // Where the file system cannot reserve room, a full disk shows at a write.
@@ -123,9 +145,15 @@ void rewriteFile(DiskWrites &disk, const SaveTarget &target, const QByteArray &b
     if (const int error = readStart(disk, file.get(), std::min<qint64>(oldLength, bytes.size()), overwritten))
         throw RuntimeException(systemReason(error));
 
+    // A reservation that runs out of room may keep blocks of its own that
+    // the cut below does not give back (ext4's extent tree, on a scattered
+    // disk): a save the room plainly cannot hold reserves nothing.
+    if (lacksRoom(file.get(), opened, bytes.size()))
+        throw RuntimeException(systemReason(ENOSPC));
     // Room without a change of length: until the lyrics are written, a
     // reader finds the old text, and where there is no room nothing needs
-    // undoing but the room reserved in part.
+    // undoing but the room reserved in part, as where the disk fills
+    // meanwhile.
     if (disk.reserve(file.get(), bytes.size()) != 0) {
         if (const int error = errno; !isReservationUnsupported(error)) {
             giveBackRoomPastTheEnd(file.get(), oldLength);
@@ -135,6 +163,7 @@ void rewriteFile(DiskWrites &disk, const SaveTarget &target, const QByteArray &b
     // Cut to the lyrics' length even where the file has that length
     // already, so that it keeps no room past its end.
     const bool cutting = bytes.size() < oldLength;
+    const SaveFailure withoutMemory(kFailedWithoutMemory);
     int error = writeFromStart(disk, file.get(), bytes);
     if (error == 0 && ::ftruncate(file.get(), bytes.size()) != 0)
         error = errno;
@@ -143,15 +172,15 @@ void rewriteFile(DiskWrites &disk, const SaveTarget &target, const QByteArray &b
         // length alone.
         if (const int restoreError =
                 writeFromStart(disk, file.get(), overwritten, cutting ? kLengthAsItIs : oldLength))
-            throw notPutBack(error, restoreError);
-        throw writtenBack(error);
+            raiseAfterChange(withoutMemory, [&] { return notPutBack(error, restoreError); });
+        raiseAfterChange(withoutMemory, [&] { return writtenBack(error); });
     }
     if (cutting) {
         if (const int syncError = syncOf(disk, file.get()))
-            throw cutNotSynced(syncError);
+            raiseAfterChange(withoutMemory, [&] { return cutNotSynced(syncError); });
     }
     if (const int closeError = file.closeFailure())
-        throw notClosed(closeError);
+        raiseAfterChange(withoutMemory, [&] { return notClosed(closeError); });
 }
 
 } // namespace platform

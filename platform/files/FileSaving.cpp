@@ -28,20 +28,32 @@ const QString kNoFreeName = QStringLiteral("No free name for a new file was foun
 
 const QString kNotAFile = QStringLiteral("This is a pipe or a socket, not a file. Nothing was written to it.");
 
-const QString kReadOnlyFile = QStringLiteral("This file is read-only, so it is not writable");
+const QString kReadOnlyFile = QStringLiteral("This file is read-only");
 
 const QString kOthersFile = QStringLiteral("This file belongs to someone else and is not writable for you");
 
 const QString kFolderKeepsOthersFiles = QStringLiteral(
     "This folder lets only a file's owner replace it, and the existing file belongs to someone else");
 
+QString whereTheNewFileMayBe(bool replacing)
+{
+    return replacing ? QStringLiteral("The new file may already be in place of the existing one")
+                     : QStringLiteral("The new file may already be there");
+}
+
 SaveFailure folderNotSynced(int error, bool replacing)
 {
     return SaveFailure(QStringLiteral("The folder could not be synced to the disk (%1). %2, but a power cut could "
                                       "still undo the save.")
-                           .arg(systemReason(error),
-                                replacing ? QStringLiteral("The new file may already be in place of the existing one")
-                                          : QStringLiteral("The new file may already be there")));
+                           .arg(systemReason(error), whereTheNewFileMayBe(replacing)));
+}
+
+// What the box says where memory runs out while folderNotSynced() is made.
+SaveFailure folderNotSyncedWithoutMemory(bool replacing)
+{
+    return SaveFailure(QStringLiteral("The folder could not be synced to the disk, and there was not enough memory "
+                                      "to say why. %1, but a power cut could still undo the save.")
+                           .arg(whereTheNewFileMayBe(replacing)));
 }
 
 SaveFailure deviceNotWritten(int error)
@@ -50,6 +62,11 @@ SaveFailure deviceNotWritten(int error)
                                       "reached it.")
                            .arg(systemReason(error)));
 }
+
+// What the box says where memory runs out while deviceNotWritten() is made.
+const QString kDeviceNotWrittenWithoutMemory = QStringLiteral(
+    "The lyrics could not be written to the device, and there was not enough memory to say why. Part of them may "
+    "have reached it.");
 
 void requireAllWritten(DiskWrites &disk, int descriptor, const QByteArray &bytes)
 {
@@ -68,6 +85,8 @@ void requireWritable(const SaveTarget &target, const struct stat &old)
 {
     if (::faccessat(target.folder(), target.name().constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0)
         return;
+    if (errno == ENOENT)
+        throw SaveFailure(kFileGone);
     if (errno != EACCES)
         throw RuntimeException(systemReason(errno));
     throw RuntimeException(old.st_uid == ::geteuid() ? kReadOnlyFile : kOthersFile);
@@ -92,10 +111,12 @@ void writeToDevice(DiskWrites &disk, const SaveTarget &target, const QByteArray 
     Descriptor file = target.openExisting(O_WRONLY);
     requireSystemSuccess(file.get() >= 0);
     requireSystemSuccess(::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) == 0);
-    if (const int error = failureOf([&] { return disk.writeAll(file.get(), bytes.constData(), bytes.size()); }))
-        throw deviceNotWritten(error);
-    if (const int error = file.closeFailure())
-        throw deviceNotWritten(error);
+    const SaveFailure withoutMemory(kDeviceNotWrittenWithoutMemory);
+    int error = failureOf([&] { return disk.writeAll(file.get(), bytes.constData(), bytes.size()); });
+    if (error == 0)
+        error = file.closeFailure();
+    if (error != 0)
+        raiseAfterChange(withoutMemory, [error] { return deviceNotWritten(error); });
 }
 
 // The old file, open to copy its attributes from: to read, or only to find
@@ -180,11 +201,12 @@ bool replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat 
     requireSystemSuccess(disk.sync(file.descriptor()) == 0);
     if (const int error = file.linkIntoFolder(); error != 0)
         throw RuntimeException(creationRefused(error, old != nullptr));
-    // The new file, still open after its checked close, leads to the file
-    // system of a folder that cannot be opened itself.
+    // A copy of the new file's descriptor, made before its checked close,
+    // leads to the file system of a folder that cannot be opened itself.
     const Descriptor onTheFileSystem(folder.get() < 0 ? ::fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0) : -1);
     requireSystemSuccess(folder.get() >= 0 || onTheFileSystem.get() >= 0);
     file.close();
+    const SaveFailure withoutMemory = folderNotSyncedWithoutMemory(old != nullptr);
     if (!file.replace(target.name()))
         throw RuntimeException(systemReason(errno));
     if (const int error = failureOf([&] {
@@ -192,7 +214,7 @@ bool replaceWhole(DiskWrites &disk, const SaveTarget &target, const struct stat 
                 folder.get() >= 0 ? disk.sync(folder.get()) : disk.syncFileSystem(onTheFileSystem.get());
             return synced == 0 ? 0 : errno;
         }))
-        throw folderNotSynced(error, old != nullptr);
+        raiseAfterChange(withoutMemory, [&] { return folderNotSynced(error, old != nullptr); });
     return true;
 }
 

@@ -20,8 +20,8 @@ class DiskWrites;
 // reader. A folder that the writer may write and search but not read is
 // synced through its whole file system. Raises SaveFailure with a reason for
 // the writer on any failure, which says what the file holds after it;
-// std::bad_alloc only where memory ran out before anything was written
-// (later, the reason says so).
+// std::bad_alloc only where memory ran out before the file was touched
+// (later, the reason says so, and what the file may hold).
 void saveFileSafely(const QString &path, const QByteArray &bytes, DiskWrites &disk);
 
 } // namespace platform

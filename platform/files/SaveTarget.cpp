@@ -24,7 +24,8 @@ constexpr int kMostLinksFollowed = 40;
 const QString kTakenPlace =
     QStringLiteral("Another file took this file's place during the save. Nothing was written.");
 
-const QString kGone = QStringLiteral("This file was moved or deleted during the save. Nothing was written.");
+const QString kLeased = QStringLiteral(
+    "Another program holds a lease on this file and has been asked to give it up; try the save again in a moment");
 
 SaveFailure othersLinkInSharedFolder(const QString &link)
 {
@@ -150,7 +151,7 @@ void SaveTarget::requireInPlace() const
     struct stat named {};
     if (::fstatat(m_folder.get(), m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
-            throw SaveFailure(kGone);
+            throw SaveFailure(kFileGone);
         requireSystemSuccess(false);
     }
     requireTheFileFound(named);
@@ -174,6 +175,10 @@ Descriptor SaveTarget::openExisting(int flags) const
         // A pipe put in the file's place refuses a write that cannot wait
         // for a reader (ENXIO): that is no failure of the file's own.
         requireInPlace();
+        // The open does not wait out another program's lease either: the
+        // system has asked that program to give it up meanwhile.
+        if (error == EWOULDBLOCK && S_ISREG(existing()->st_mode))
+            throw RuntimeException(kLeased);
         errno = error;
         return file;
     }

@@ -22,8 +22,9 @@ namespace platform {
 // a stranger's link there may lead onto the writer's own file. A file found
 // is held open for as long as the target lives, so that no other file can
 // take its device and inode numbers meanwhile: comparing them means what it
-// says. Raises RuntimeException with a reason for the writer where the path
-// leads to no place for a file or a link is not followed.
+// says. Raises RuntimeException with the system's reason where the path
+// leads to no place for a file, and SaveFailure where a link is not
+// followed.
 class SaveTarget {
 public:
     explicit SaveTarget(const QString &path);
@@ -40,10 +41,11 @@ public:
     void requireInPlace() const;
 
     // Opens the file found by its name in its folder, never through a link,
-    // with the access flags given; it never waits for a reader and never
-    // becomes the controlling terminal. Gives -1, with errno set, where it
-    // cannot. Raises SaveFailure where another file has taken the name
-    // since the walk.
+    // with the access flags given; it never waits for a reader nor for
+    // another program to give up its lease on the file, and never becomes
+    // the controlling terminal. Gives -1, with errno set, where it cannot.
+    // Raises SaveFailure where another file has taken the name since the
+    // walk, and RuntimeException with words where a lease is held.
     Descriptor openExisting(int flags) const;
 
 private:

@@ -127,6 +127,24 @@ std::optional<std::string> refuseLengthChanges(int error)
     return refuse({{SYS_ftruncate, failWith(error)}});
 }
 
+std::optional<std::string> refuseCloses(int error)
+{
+    return refuse({{SYS_close, failWith(error)}});
+}
+
+std::optional<std::string> refuseAccessChecks(int error)
+{
+    return refuse({
+        {SYS_faccessat, failWith(error)},
+#ifdef SYS_faccessat2
+        {SYS_faccessat2, failWith(error)},
+#endif
+#ifdef SYS_access
+        {SYS_access, failWith(error)},
+#endif
+    });
+}
+
 std::optional<std::string> endAtAttributeChange()
 {
     return refuse({{SYS_fsetxattr, kEndProcess}, {SYS_setxattr, kEndProcess}, {SYS_lsetxattr, kEndProcess}});

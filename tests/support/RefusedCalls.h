@@ -24,6 +24,14 @@ std::optional<std::string> refuseRoomReservation(int error);
 // Every change of an open file's length fails with the error.
 std::optional<std::string> refuseLengthChanges(int error);
 
+// Every close of a file fails with the error, as where a file system
+// reports a failed write only there; the file stays open.
+std::optional<std::string> refuseCloses(int error);
+
+// Every check of a file's permissions by name fails with the error, as where
+// the file is moved away just before it.
+std::optional<std::string> refuseAccessChecks(int error);
+
 // The process ends, as by SIGSYS, at its first change of a file's extended
 // attributes, as a crash there would end it.
 std::optional<std::string> endAtAttributeChange();

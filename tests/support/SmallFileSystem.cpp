@@ -54,14 +54,14 @@ SmallFileSystem::SmallFileSystem(qsizetype bytes, int files)
     m_mounted = true;
 }
 
-SmallFileSystem::SmallFileSystem(Ext4, qsizetype bytes)
+SmallFileSystem::SmallFileSystem(Ext4 kind, qsizetype bytes)
 {
     QByteArray device;
     int loop = -1;
     if (geteuid() != 0)
         m_failure = "needs root to mount a file system";
     else
-        m_failure = attachImage(bytes, device, loop);
+        m_failure = attachImage(kind, bytes, device, loop);
     if (!m_failure && enterOwnMountNamespace()) {
         if (mount(device.constData(), QFile::encodeName(m_folder.path()).constData(), "ext4", 0, nullptr) == 0)
             m_mounted = true;
@@ -73,7 +73,8 @@ SmallFileSystem::SmallFileSystem(Ext4, qsizetype bytes)
         close(loop);
 }
 
-std::optional<std::string> SmallFileSystem::attachImage(qsizetype bytes, QByteArray &device, int &loop)
+std::optional<std::string> SmallFileSystem::attachImage(const Ext4 &kind, qsizetype bytes, QByteArray &device,
+                                                        int &loop)
 {
     const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext4"),
                                                         {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
@@ -82,8 +83,12 @@ std::optional<std::string> SmallFileSystem::attachImage(qsizetype bytes, QByteAr
     const QString image = m_imageFolder.filePath(QStringLiteral("disk.img"));
     if (!QFile(image).open(QIODevice::WriteOnly) || !QFile::resize(image, bytes))
         return "cannot make the image file";
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-m"),
+                          QString::number(kind.percentKeptForRoot)};
+    if (kind.blockBytes != 0)
+        arguments << QStringLiteral("-b") << QString::number(kind.blockBytes);
     QProcess format;
-    format.start(mkfs, {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-m"), QStringLiteral("0"), image});
+    format.start(mkfs, arguments << image);
     if (!format.waitForFinished(60'000) || format.exitStatus() != QProcess::NormalExit || format.exitCode() != 0)
         return "mkfs.ext4 failed: " + format.readAllStandardError().toStdString();
 

@@ -13,10 +13,15 @@ class SmallFileSystem {
 public:
     // A tmpfs; a limit of 0 files means no limit.
     SmallFileSystem(qsizetype bytes, int files);
-    // An ext4 file system in an image on a loop device, with no room kept
-    // for root, for what only a disk's own file system does.
-    struct Ext4 {};
-    SmallFileSystem(Ext4, qsizetype bytes);
+    // An ext4 file system in an image on a loop device, for what only a
+    // disk's own file system does.
+    struct Ext4 {
+        // Of each block; 0 for what mkfs.ext4 picks.
+        int blockBytes = 0;
+        // The share of the blocks that only root may use.
+        int percentKeptForRoot = 0;
+    };
+    SmallFileSystem(Ext4 kind, qsizetype bytes);
     ~SmallFileSystem();
     SmallFileSystem(const SmallFileSystem &) = delete;
     SmallFileSystem &operator=(const SmallFileSystem &) = delete;
@@ -29,7 +34,7 @@ private:
     bool enterOwnMountNamespace();
     // Makes the image and attaches it to a loop device, given by its name
     // and open; gives why it could not, if it could not.
-    std::optional<std::string> attachImage(qsizetype bytes, QByteArray &device, int &loop);
+    std::optional<std::string> attachImage(const Ext4 &kind, qsizetype bytes, QByteArray &device, int &loop);
 
     QTemporaryDir m_folder;
     QTemporaryDir m_imageFolder;

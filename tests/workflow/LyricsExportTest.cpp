@@ -4,6 +4,7 @@
 #include "AccessList.h"
 #include "DiskWithRoom.h"
 #include "FileSizeLimit.h"
+#include "MemoryShortage.h"
 #include "ObservedDisk.h"
 #include "ParentStep.h"
 #include "PeakMemory.h"
@@ -11,9 +12,12 @@
 #include "RefusedCalls.h"
 #include "SmallFileSystem.h"
 #include "TestFiles.h"
+#include "TimeAgainstDeadline.h"
 #include "WatchedSyncDisk.h"
 
 #include "platform/files/DiskWrites.h"
+#include "platform/files/FileSaving.h"
+#include "platform/files/SaveFailure.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "shell/FileTypeGroup1.h"
 
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -214,8 +219,7 @@ QString writtenBack(int error)
         .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
-const QString kReadOnlyFile =
-    QStringLiteral("This file is read-only, so it is not writable. The existing file was left unchanged.");
+const QString kReadOnlyFile = QStringLiteral("This file is read-only. The existing file was left unchanged.");
 
 // The song, the writer's own where it is there, in the writer's own folder of
 // the mode given.
@@ -385,11 +389,22 @@ INSTANTIATE_TEST_SUITE_P(
                     .target = songIn,
                     .prepare = [] { return refuseNewFiles(EDQUOT, EDQUOT); },
                     .reason = leftUnchanged(reasonOf(EDQUOT))},
+        // Some file systems report a failed write only when the file is
+        // closed.
+        FailureCase{.what = "failing close of the new file",
+                    .target = songIn,
+                    .prepare = [] { return refuseCloses(EIO); },
+                    .reason = leftUnchanged(reasonOf(EIO))},
         FailureCase{.what = "no free name for a new file",
                     .target = songIn,
                     .prepare = [] { return refuseNewFiles(EOPNOTSUPP, EEXIST); },
                     .reason = QStringLiteral("No free name for a new file was found in this folder. The existing "
                                              "file was left unchanged.")},
+        // One event, one text, whichever step sees it first.
+        FailureCase{.what = "the file moved away just as its permission is checked",
+                    .target = songIn,
+                    .prepare = [] { return refuseAccessChecks(ENOENT); },
+                    .reason = QStringLiteral("This file was moved or deleted during the save. Nothing was written.")},
         FailureCase{.what = "missing folder",
                     .target = [](const QDir &folder) { return folder.filePath("gone/song.txt"); },
                     .reason = nothingSaved(ENOENT)},
@@ -692,32 +707,51 @@ INSTANTIATE_TEST_SUITE_P(
                                     S_IFSOCK}),
     NameFromWhat());
 
-// A device is written in place, never replaced by a regular file. As root
-// the test writes to its own copy of /dev/full, so that a fault could only
-// ever replace that copy.
-TEST(SaveLyrics, FullDeviceReportsTheFailure)
+QString deviceNotWritten(int error)
 {
-    QTemporaryDir folder;
-    QString device = QStringLiteral("/dev/full");
-    if (geteuid() == 0) {
-        device = folder.filePath("full");
-        struct stat system {};
-        if (stat("/dev/full", &system) != 0
-            || mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, system.st_rdev) != 0)
-            GTEST_SKIP() << "cannot make a full device here";
-    } else if (!QFileInfo::exists(device)) {
-        GTEST_SKIP() << "no /dev/full here";
+    return QStringLiteral("The lyrics could not be written to the device (%1). Part of them may have reached it.")
+        .arg(reasonOf(error));
+}
+
+// A device is written in place, never replaced by a regular file. As root
+// the test writes to its own copy of the system's device, so that a fault
+// could only ever replace that copy.
+TEST(SaveLyrics, AFailingDeviceReportsTheFailure)
+{
+    const struct {
+        const char *what;
+        const char *device;
+        ChildPreparation prepare;
+        QString reason;
+    } cases[] = {
+        {"a full device", "/dev/full", {}, deviceNotWritten(ENOSPC)},
+        // Some devices report a failed write only when they are closed.
+        {"a device whose close fails", "/dev/null", [] { return refuseCloses(EIO); }, deviceNotWritten(EIO)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        QString device = QString::fromLatin1(c.device);
+        if (geteuid() == 0) {
+            device = folder.filePath("device");
+            struct stat system {};
+            if (stat(c.device, &system) != 0
+                || mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, system.st_rdev) != 0)
+                GTEST_SKIP() << "cannot make a device here";
+        } else if (!QFileInfo::exists(device)) {
+            GTEST_SKIP() << "no " << c.device << " here";
+        }
+        LyricWorkspace w;
+        w.lyrics().SetText("words");
+        w.seams.nextSaveFileName = device;
+
+        const ChildSave outcome = saveInChild(w, std::nullopt, c.prepare);
+
+        if (outcome.failure)
+            GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+        EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + c.reason});
+        EXPECT_FALSE(QFileInfo(device).isFile());
     }
-    LyricWorkspace w;
-    w.lyrics().SetText("words");
-    w.seams.nextSaveFileName = device;
-
-    w.window.btnSaveLyricsToFile()->click();
-
-    ASSERT_EQ(w.seams.messageBoxes.size(), 1);
-    EXPECT_TRUE(w.seams.messageBoxes[0].startsWith(kSaveFailed)) << w.seams.messageBoxes[0].toStdString();
-    EXPECT_GT(w.seams.messageBoxes[0].size(), kSaveFailed.size());
-    EXPECT_FALSE(QFileInfo(device).isFile());
 }
 
 // --- Failing disks ------------------------------------------------------
@@ -1276,33 +1310,82 @@ TEST(SaveLyrics, NoRoomIsLeftReservedPastTheFilesEnd)
     }
 }
 
+// The free blocks of the file system that holds the folder, once all is on
+// the disk: all of them, and those left to others than root.
+struct FreeBlocks {
+    fsblkcnt_t all = 0;
+    fsblkcnt_t others = 0;
+    bool operator==(const FreeBlocks &) const = default;
+};
+
+FreeBlocks freeBlocksUnder(const QDir &folder)
+{
+    const int opened = open(encoded(folder.path()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct statvfs disk {};
+    EXPECT_EQ(syncfs(opened), 0);
+    EXPECT_EQ(fstatvfs(opened, &disk), 0);
+    close(opened);
+    return {disk.f_bfree, disk.f_bavail};
+}
+
+// Writes a file that takes the free room that others than root may use, but
+// the bytes given, or all of it where the file's own blocks leave less.
+void fillAllBut(const QDir &folder, const QString &name, qint64 bytesLeft)
+{
+    const int filler = open(encoded(folder.filePath(name)), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(filler, 0) << std::strerror(errno);
+    struct statvfs disk {};
+    ASSERT_EQ(fstatvfs(filler, &disk), 0);
+    const QByteArray block(1024 * 1024, 'f');
+    for (qint64 left = qint64(disk.f_bavail * disk.f_frsize) - bytesLeft; left > 0;) {
+        const ssize_t written = write(filler, block.constData(), std::min<qint64>(left, block.size()));
+        if (written < 0) {
+            EXPECT_EQ(errno, ENOSPC);
+            break;
+        }
+        left -= written;
+    }
+    EXPECT_EQ(fsync(filler), 0);
+    close(filler);
+}
+
+// A disk whose reservation runs out of room, as where another program fills
+// the disk in the middle of the save, and that records what the disk and
+// the file had just before it.
+class FilledAtTheReservation : public platform::DiskWrites {
+public:
+    FilledAtTheReservation(QDir folder, qint64 bytesLeft) : m_folder(std::move(folder)), m_bytesLeft(bytesLeft) {}
+
+    int reserve(int descriptor, off_t length) override
+    {
+        fillAllBut(m_folder, QStringLiteral("filler"), m_bytesLeft);
+        freeBefore = freeBlocksUnder(m_folder);
+        struct stat file {};
+        fstat(descriptor, &file);
+        blocksBefore = file.st_blocks;
+        return DiskWrites::reserve(descriptor, length);
+    }
+
+    FreeBlocks freeBefore;
+    blkcnt_t blocksBefore = -1;
+
+private:
+    QDir m_folder;
+    qint64 m_bytesLeft;
+};
+
 // What the stand-in above does, on a real disk: ext4 keeps what a
 // reservation took where it runs out of room.
 TEST(SaveLyrics, ARefusedSaveGivesTheDiskBackItsRoom)
 {
-    SmallFileSystem small(SmallFileSystem::Ext4{}, 64 * 1024 * 1024);
+    SmallFileSystem small(SmallFileSystem::Ext4{.blockBytes = 1024}, 64 * 1024 * 1024);
     if (small.failure())
         GTEST_SKIP() << *small.failure();
     const QDir folder(small.path());
     const QByteArray old(800, 'o');
     makeHardLinkedFile(folder, old);
-    const auto freeBytes = [&] {
-        struct statvfs disk {};
-        statvfs(encoded(folder.path()), &disk);
-        return qint64(disk.f_bavail) * qint64(disk.f_frsize);
-    };
-    {
-        QFile filler(folder.filePath("filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(1024 * 1024, 'f');
-        for (qint64 left = freeBytes() - 63 * 1024; left > 0; left -= block.size())
-            ASSERT_GT(filler.write(block.constData(), std::min<qint64>(left, block.size())), 0);
-        ASSERT_TRUE(filler.flush());
-        ASSERT_EQ(fsync(filler.handle()), 0);
-    }
-    const qint64 freeBefore = freeBytes();
-    const qint64 allocatedBefore = allocatedBytes(folder.filePath("a.txt"));
-    LyricWorkspace w;
+    FilledAtTheReservation disk(folder, 63 * 1024);
+    LyricWorkspace w(disk);
     w.lyrics().SetText(linesOfSize(150 * 1000, QLatin1Char('x')));
     w.seams.nextSaveFileName = folder.filePath("a.txt");
 
@@ -1310,8 +1393,78 @@ TEST(SaveLyrics, ARefusedSaveGivesTheDiskBackItsRoom)
 
     EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + kNoSpaceLeftUnchanged});
     EXPECT_EQ(fileBytes(folder.filePath("b.txt")), old);
-    EXPECT_EQ(allocatedBytes(folder.filePath("a.txt")), allocatedBefore);
-    EXPECT_EQ(freeBytes(), freeBefore);
+    ASSERT_NE(disk.blocksBefore, -1) << "no room was reserved";
+    EXPECT_EQ(statusOf(folder.filePath("a.txt")).st_blocks, disk.blocksBefore);
+    EXPECT_EQ(freeBlocksUnder(folder), disk.freeBefore);
+}
+
+// A disk whose free room is scattered in single blocks: the extent tree of a
+// reservation there takes blocks of its own, which the cut after a failed
+// reservation does not give back. Lyrics that plainly do not fit reserve
+// nothing, against the room that the writer may use: root may use the room
+// kept for it.
+TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
+{
+    // 16 MiB of 1 KiB blocks. Once the room of others than root is filled
+    // and single blocks are given back: with none kept for root, 1800 of
+    // them leave some 2.1 MiB free, 1.7 MiB of it for others than root (ext4
+    // keeps some room for itself); with a twentieth kept for root, 1000 of
+    // them leave 2.1 MiB, 1 MiB for others than root, 1.8 MiB for root.
+    const struct {
+        const char *what;
+        int percentKeptForRoot;
+        fsblkcnt_t givenBack;
+        qsizetype lyricsBytes;
+        std::optional<Writer> writer;
+        bool saved;
+    } cases[] = {
+        {"2.5 MB of lyrics, by the writer", 0, 1800, 2'500'000, kUnprivileged, false},
+        {"2.5 MB of lyrics, by root", 0, 1800, 2'500'000, std::nullopt, false},
+        {"2 MB of lyrics, more than the room left to the writer", 0, 1800, 2'000'000, kUnprivileged, false},
+        {"1.4 MB of lyrics, within the room root may use", 5, 1000, 1'400'000, std::nullopt, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallFileSystem small(SmallFileSystem::Ext4{.blockBytes = 1024, .percentKeptForRoot = c.percentKeptForRoot},
+                              16 * 1024 * 1024);
+        if (small.failure())
+            GTEST_SKIP() << *small.failure();
+        const QDir folder(small.path());
+        const QByteArray old = linesOfSize(60'000, QLatin1Char('o')).toUtf8();
+        makeHardLinkedFile(folder, old);
+        // Every other block of a filler given back.
+        fillAllBut(folder, QStringLiteral("filler"), 0);
+        const int filler = open(encoded(folder.filePath("filler")), O_WRONLY | O_CLOEXEC);
+        for (fsblkcnt_t block = 0; block < c.givenBack; ++block)
+            ASSERT_EQ(fallocate(filler, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(2 * block * 1024), 1024), 0)
+                << std::strerror(errno);
+        close(filler);
+        const FreeBlocks freeBefore = freeBlocksUnder(folder);
+        const blkcnt_t blocksBefore = statusOf(folder.filePath("a.txt")).st_blocks;
+        // Each row's lyrics need more than others than root may take.
+        ASSERT_GT(fsblkcnt_t((c.lyricsBytes + 1023) / 1024 - blocksBefore / 2), freeBefore.others)
+            << "the disk was not filled as the rows need";
+        const QString lyrics = linesOfSize(c.lyricsBytes, QLatin1Char('x'));
+        LyricWorkspace w;
+        w.lyrics().SetText(lyrics);
+        w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+        const ChildSave outcome = saveInChild(w, c.writer);
+
+        if (outcome.failure)
+            GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+        if (c.saved) {
+            EXPECT_EQ(w.seams.messageBoxes,
+                      QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(folder.filePath("a.txt"))});
+            EXPECT_EQ(fileBytes(folder.filePath("b.txt")), lyrics.toUtf8());
+            continue;
+        }
+        EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + kNoSpaceLeftUnchanged});
+        EXPECT_EQ(fileBytes(folder.filePath("b.txt")), old);
+        EXPECT_EQ(statusOf(folder.filePath("a.txt")).st_blocks, blocksBefore);
+        EXPECT_EQ(freeBlocksUnder(folder), freeBefore)
+            << "free blocks before: " << freeBefore.all << ", for others than root: " << freeBefore.others;
+    }
 }
 
 // Old text far longer than the lyrics: only what the lyrics overwrite is
@@ -1425,6 +1578,11 @@ INSTANTIATE_TEST_SUITE_P(
                                           "after them.")
                                .arg(QString::fromLocal8Bit(std::strerror(EIO))),
                            Left::TheLyrics, 1000},
+        RewriteFailureCase{"failing close", {},
+                           QStringLiteral("The lyrics were written into the file, but closing it failed (%1), so it "
+                                          "may not hold all of them.")
+                               .arg(QString::fromLocal8Bit(std::strerror(EIO))),
+                           Left::TheLyrics, 8192, [] { return refuseCloses(EIO); }},
         RewriteFailureCase{"memory running out while the lyrics are written",
                            [] { return std::make_shared<ObservedDisk>(ObservedDisk::Call::Write); },
                            writtenBack(ENOMEM), Left::TheOldText}),
@@ -1452,7 +1610,78 @@ TEST(SaveLyrics, NoRoomToWriteInPlaceLeavesTheFileAsItWas)
     expectOneFileOfTwoNames(folder);
 }
 
+// Another program's lease on the file: the save neither waits for it to be
+// given up (the system's patience is lease-break-time, 45 s by default) nor
+// goes on, and says so.
+TEST(SaveLyrics, AnotherProgramsLeaseIsNotWaitedFor)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to hold a lease on another user's file";
+    const struct {
+        const char *what;
+        // A read lease keeps off a writer, a write lease a reader too.
+        int lease;
+        bool writtenInPlace;
+    } cases[] = {
+        {"a read lease on a file written in place", F_RDLCK, true},
+        {"a write lease on a file replaced", F_WRLCK, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        const QDir folder(temporary.path());
+        const QByteArray old = "the old lyrics\n";
+        makeHardLinkedFile(folder, old);
+        if (!c.writtenInPlace) {
+            ASSERT_EQ(unlink(encoded(folder.filePath("b.txt"))), 0);
+        }
+        const int leased = open(encoded(folder.filePath("a.txt")), O_RDONLY | O_CLOEXEC);
+        // The lease's holder is told of the save by a signal, here ignored.
+        const sighandler_t told = signal(SIGIO, SIG_IGN);
+        if (fcntl(leased, F_SETLEASE, c.lease) != 0) {
+            signal(SIGIO, told);
+            close(leased);
+            GTEST_SKIP() << "no lease can be held here: " << std::strerror(errno);
+        }
+        LyricWorkspace w;
+        w.lyrics().SetText(kNewWords);
+        w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+        const auto start = std::chrono::steady_clock::now();
+        const ChildSave outcome = saveInChild(w, kUnprivileged);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        close(leased);
+        signal(SIGIO, told);
+
+        if (outcome.failure)
+            GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+        EXPECT_EQ(w.seams.messageBoxes,
+                  QStringList{kSaveFailed
+                              + QStringLiteral("Another program holds a lease on this file and has been asked to give "
+                                               "it up; try the save again in a moment. ")
+                              + kUnchanged});
+        EXPECT_EQ(fileBytes(folder.filePath("a.txt")), old);
+        // A save takes milliseconds, also with every core busy.
+        constexpr std::chrono::milliseconds kBound{9'000};
+        showTimeAgainst("save", took, kBound);
+        EXPECT_LT(took, kBound);
+    }
+}
+
 // --- Memory running out -------------------------------------------------------
+
+// An old song in a.txt, of one name, or of two to be written in place; gives
+// its text.
+QByteArray putOldSong(const QDir &folder, bool writtenInPlace)
+{
+    const QByteArray old = linesOfSize(4096, QLatin1Char('o')).toUtf8();
+    if (writtenInPlace)
+        makeHardLinkedFile(folder, old);
+    else
+        writeBytes(folder.filePath("a.txt"), old);
+    return old;
+}
 
 // Before the old file is touched, nothing is saved; after, the box says what
 // the save left. (RewriteFailureTest has memory run out while a file is
@@ -1489,11 +1718,7 @@ TEST(SaveLyrics, MemoryRunningOutSaysSoAndWhatWasLeft)
         SCOPED_TRACE(c.what);
         QTemporaryDir temporary;
         const QDir folder(temporary.path());
-        const QByteArray old = linesOfSize(4096, QLatin1Char('o')).toUtf8();
-        if (c.writtenInPlace)
-            makeHardLinkedFile(folder, old);
-        else
-            writeBytes(folder.filePath("a.txt"), old);
+        const QByteArray old = putOldSong(folder, c.writtenInPlace);
         const QStringList filesBefore = folder.entryList(QDir::Files | QDir::Hidden);
         const auto disk = c.disk();
         LyricWorkspace w(*disk);
@@ -1506,6 +1731,81 @@ TEST(SaveLyrics, MemoryRunningOutSaysSoAndWhatWasLeft)
         EXPECT_TRUE(w.seams.unhandledExceptions.isEmpty());
         EXPECT_EQ(fileBytes(folder.filePath("a.txt")), c.saved ? kNewWords.toUtf8() : old);
         EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), filesBefore);
+    }
+}
+
+// Once the file may have changed, memory running out while the words of a
+// failure are put together is no save that touched nothing: the box says
+// what the file may hold.
+TEST(SaveLyrics, MemoryRunningOutAfterTheFileChangedSaysWhatItMayHold)
+{
+    if (kBuiltWithAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer ends the process where an allocation fails";
+    const QString inPlace = QStringLiteral(
+        "The lyrics could not all be written into the file, and there was not enough memory to say why. The file "
+        "may hold the lyrics, part of them, or its text from before the save.");
+    const struct {
+        const char *what;
+        bool writtenInPlace;
+        qsizetype lyricsBytes;
+        // The syncs, counted from 1 over files and folders alike, that fail.
+        // Memory runs out at the second, the last of each save here.
+        std::vector<int> failing;
+        QString reason;
+        Left left;
+    } cases[] = {
+        {"the folder's sync after the new file took the old one's place", false, 8192, {2},
+         QStringLiteral("The folder could not be synced to the disk, and there was not enough memory to say why. The "
+                        "new file may already be in place of the existing one, but a power cut could still undo the "
+                        "save."),
+         Left::TheLyrics},
+        {"the sync of the old text written back", true, 8192, {1}, inPlace, Left::TheOldText},
+        {"the old text not put back", true, 8192, {1, 2}, inPlace, Left::Unknown},
+        {"the sync after the cut", true, 1000, {2}, inPlace, Left::TheLyrics},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        const QDir folder(temporary.path());
+        const QByteArray old = putOldSong(folder, c.writtenInPlace);
+        const QByteArray lyrics = linesOfSize(c.lyricsBytes, QLatin1Char('x')).toUtf8();
+
+        // The save itself, not the window: the window's box too needs memory.
+        const ChildReport outcome = reportFromChild([&]() -> QByteArray {
+            MemoryShortage shortage;
+            std::optional<std::string> noShortage;
+            int syncs = 0;
+            WatchedSyncDisk disk([&](bool) {
+                if (++syncs == 2)
+                    noShortage = shortage.begin();
+                if (std::find(c.failing.begin(), c.failing.end(), syncs) == c.failing.end())
+                    return 0;
+                errno = EIO;
+                return -1;
+            });
+            QByteArray report;
+            try {
+                platform::saveFileSafely(folder.filePath("a.txt"), lyrics, disk);
+                shortage.end();
+                report = "Msaved";
+            } catch (const platform::SaveFailure &failure) {
+                shortage.end();
+                report = 'M' + failure.message().toUtf8();
+            } catch (const std::bad_alloc &) {
+                shortage.end();
+                report = "Mstd::bad_alloc";
+            }
+            return noShortage ? 'F' + QByteArray::fromStdString(*noShortage) : report;
+        });
+
+        ASSERT_FALSE(outcome.failure) << *outcome.failure;
+        if (outcome.report.startsWith('F'))
+            GTEST_SKIP() << "no shortage of memory here: " << outcome.report.mid(1).toStdString();
+        EXPECT_EQ(outcome.signal, 0);
+        EXPECT_EQ(QString::fromUtf8(outcome.report.mid(1)), c.reason);
+        if (c.left != Left::Unknown) {
+            EXPECT_EQ(fileBytes(folder.filePath("a.txt")), c.left == Left::TheOldText ? old : lyrics);
+        }
     }
 }
 
@@ -1544,8 +1844,9 @@ TEST(SaveLyrics, MemoryRunningOutWhileTakingTheTextSaysSo)
     if (outcome.failure)
         GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
     EXPECT_EQ(outcome.signal, 0);
+    // No file was chosen yet, so no place to speak of.
     EXPECT_EQ(w.seams.messageBoxes,
-              QStringList{kSaveFailed + QStringLiteral("There was not enough memory for the save. ") + kNothingSaved});
+              QStringList{kSaveFailed + QStringLiteral("There was not enough memory for the save. Nothing was saved.")});
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
@@ -1657,11 +1958,28 @@ struct SwapCase {
     QStringList holdingTheOldText = {};
     // Paths in the shared folder that hold the stranger's own text.
     QStringList holdingTheStrangersText = {};
+    // On a file system that gives a deleted file's inode number to the next
+    // new file, so that only the file held tells the two apart.
+    bool numberReused = false;
 };
 
 const QByteArray kStrangersText = "the stranger's own\n";
 
 class NameChangedAfterTheWalkTest : public testing::TestWithParam<SwapCase> {};
+
+// Whether a file made in the folder just after one was deleted there takes
+// the deleted one's inode number.
+bool givesFreedNumbersStraightBack(const QDir &folder)
+{
+    const QString probe = folder.filePath("probe");
+    writeBytes(probe, "probe");
+    const ino_t freed = statusOf(probe).st_ino;
+    EXPECT_EQ(unlink(encoded(probe)), 0);
+    writeBytes(probe, "probe");
+    const bool reused = statusOf(probe).st_ino == freed;
+    EXPECT_EQ(unlink(encoded(probe)), 0);
+    return reused;
+}
 
 // The path is walked once: whatever its names lead to later, the save
 // writes in the folder it checked, and into no file but the one it found.
@@ -1671,7 +1989,14 @@ TEST_P(NameChangedAfterTheWalkTest, NothingOutsideTheChosenFolderChanges)
         GTEST_SKIP() << "needs root to act as another user";
     const SwapCase &c = GetParam();
     QTemporaryDir temporary;
-    const QDir root(temporary.path());
+    QDir root(temporary.path());
+    std::optional<SmallFileSystem> small;
+    if (c.numberReused) {
+        small.emplace(SmallFileSystem::Ext4{}, 16 * 1024 * 1024);
+        if (small->failure())
+            GTEST_SKIP() << *small->failure();
+        root.setPath(small->path());
+    }
     makeSharedAndHome(root);
     ASSERT_TRUE(root.mkdir("shared/d"));
     const SharedPlaces places{QDir(root.filePath("shared")), QDir(root.filePath("shared/d")),
@@ -1682,6 +2007,8 @@ TEST_P(NameChangedAfterTheWalkTest, NothingOutsideTheChosenFolderChanges)
     setOwner(places.home.filePath("song.txt"), kWriter, kWriter);
     writeBytes(places.locked, "root's own\n");
     setMode(places.locked, 0600);
+    if (c.numberReused && !givesFreedNumbersStraightBack(places.theirs))
+        GTEST_SKIP() << "this file system does not give a deleted file's inode number to the next new file";
     if (c.prepare)
         c.prepare(places);
     const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -1736,7 +2063,7 @@ void putWritersSongOfTwoNames(const SharedPlaces &places)
 
 // The stranger deletes the song and makes a file of their own of that name,
 // of the mode given. The song is held open by the save, so its inode number
-// is not free to be given to the new file.
+// is not free to be given to the new file, even where the file system would.
 std::function<void(const SharedPlaces &)> replaceSongWithStrangersFile(mode_t mode)
 {
     return [mode](const SharedPlaces &places) {
@@ -1812,9 +2139,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"d/song.txt", "d/other.txt"}},
         SwapCase{"the writer's file deleted and a stranger's file anyone may write made in its place",
-                 putWritersSong, replaceSongWithStrangersFile(0666), {}, {}, {"d/song.txt"}},
+                 putWritersSong, replaceSongWithStrangersFile(0666), {}, {}, {"d/song.txt"}, true},
         SwapCase{"the writer's file deleted and a stranger's read-only file made in its place", putWritersSong,
-                 replaceSongWithStrangersFile(0644), {}, {}, {"d/song.txt"}},
+                 replaceSongWithStrangersFile(0644), {}, {}, {"d/song.txt"}, true},
         // Refused at once, never waiting for a reader.
         SwapCase{"the writer's file swapped for a pipe", putWritersSong, replaceSongWithPipe, {}},
         SwapCase{"the writer's device swapped for a pipe", putWritersDevice, replaceSongWithPipe, {}}),

@@ -65,32 +65,26 @@ QByteArray readAll(int descriptor, bool &hung)
 
 // The child's report: "F" and why it failed, or "M" and its message boxes,
 // each ended by a zero byte.
-[[noreturn]] void saveAndReport(LyricWorkspace &w, const std::optional<Writer> &writer,
-                                const ChildPreparation &prepare, int channel)
+QByteArray saveAndReport(LyricWorkspace &w, const std::optional<Writer> &writer, const ChildPreparation &prepare)
 {
     std::optional<std::string> failure;
     if (writer && geteuid() == 0)
         failure = becomeWriter(*writer);
     if (!failure && prepare)
         failure = prepare();
-    QByteArray report;
-    if (failure) {
-        report = 'F' + QByteArray::fromStdString(*failure);
-    } else {
-        w.seams.messageBoxes.clear();
-        w.window.btnSaveLyricsToFile()->click();
-        report = "M";
-        for (const QString &message : w.seams.messageBoxes)
-            report.append(message.toUtf8()).append('\0');
-    }
-    platform::writeAll(channel, report.constData(), report.size());
-    // Nothing of the parent's may be cleaned up here: its folders stay.
-    _exit(0);
+    if (failure)
+        return 'F' + QByteArray::fromStdString(*failure);
+    w.seams.messageBoxes.clear();
+    w.window.btnSaveLyricsToFile()->click();
+    QByteArray report = "M";
+    for (const QString &message : w.seams.messageBoxes)
+        report.append(message.toUtf8()).append('\0');
+    return report;
 }
 
 } // namespace
 
-ChildSave saveInChild(LyricWorkspace &w, const std::optional<Writer> &writer, const ChildPreparation &prepare)
+ChildReport reportFromChild(const std::function<QByteArray()> &work)
 {
     // fork() copies this thread alone: a lock that another thread holds at
     // that moment (the allocator's, say) stays locked in the child for good.
@@ -101,35 +95,48 @@ ChildSave saveInChild(LyricWorkspace &w, const std::optional<Writer> &writer, co
 
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0)
-        return {failureOf("pipe2")};
+        return {{}, 0, failureOf("pipe2")};
     const pid_t child = fork();
     if (child < 0) {
         close(channel[0]);
         close(channel[1]);
-        return {failureOf("fork")};
+        return {{}, 0, failureOf("fork")};
     }
     if (child == 0) {
         close(channel[0]);
-        saveAndReport(w, writer, prepare, channel[1]);
+        const QByteArray report = work();
+        platform::writeAll(channel[1], report.constData(), report.size());
+        // Nothing of the parent's may be cleaned up here: its folders stay.
+        _exit(0);
     }
     close(channel[1]);
     bool hung = false;
-    const QByteArray report = readAll(channel[0], hung);
+    ChildReport outcome{readAll(channel[0], hung)};
     close(channel[0]);
     if (hung) {
         kill(child, SIGKILL);
-        ADD_FAILURE() << "the saving child was silent for " << kPatienceMs / 1000 << " s and was ended";
+        ADD_FAILURE() << "the child was silent for " << kPatienceMs / 1000 << " s and was ended";
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFSIGNALED(status))
-        return {std::nullopt, WTERMSIG(status)};
-    if (report.startsWith('F'))
-        return {report.mid(1).toStdString()};
+        outcome.signal = WTERMSIG(status);
+    return outcome;
+}
+
+ChildSave saveInChild(LyricWorkspace &w, const std::optional<Writer> &writer, const ChildPreparation &prepare)
+{
+    const ChildReport outcome = reportFromChild([&] { return saveAndReport(w, writer, prepare); });
+    if (outcome.failure)
+        return {outcome.failure};
+    if (outcome.signal != 0)
+        return {std::nullopt, outcome.signal};
+    if (outcome.report.startsWith('F'))
+        return {outcome.report.mid(1).toStdString()};
     // A child that ended without a report shows no message box, which fails
     // the test that expects one.
-    QList<QByteArray> messages = report.mid(1).split('\0');
+    QList<QByteArray> messages = outcome.report.mid(1).split('\0');
     messages.removeLast();
     for (const QByteArray &message : messages)
         w.seams.messageBoxes.append(QString::fromUtf8(message));

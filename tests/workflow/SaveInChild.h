@@ -2,6 +2,7 @@
 
 #include "LyricWorkspace.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <functional>
@@ -28,6 +29,19 @@ struct ChildSave {
 
 // Runs in the child before the press; gives why it failed, if it did.
 using ChildPreparation = std::function<std::optional<std::string>()>;
+
+// What a child process reported before it ended.
+struct ChildReport {
+    QByteArray report;
+    // The signal that ended the child, or 0.
+    int signal = 0;
+    // Why no child could be run, if none could.
+    std::optional<std::string> failure = std::nullopt;
+};
+
+// Runs the work in a child process and gives what it reported; a child
+// silent for a minute has hung, fails the test and is ended.
+ChildReport reportFromChild(const std::function<QByteArray()> &work);
 
 // Presses "Save Lyrics to File" in a child process, so that what is done to
 // the process for the save (its user, the system calls it may make, its
