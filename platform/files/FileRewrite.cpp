@@ -58,8 +58,8 @@ SaveFailure notClosed(int error)
 
 // What the box says where memory runs out while one of the above is made.
 const QString kFailedWithoutMemory = QStringLiteral(
-    "The lyrics could not all be written into the file, and there was not enough memory to say why. The file may "
-    "hold the lyrics, part of them, or its text from before the save.");
+    "The save into the file did not finish, and there was not enough memory to say why. The file may hold the "
+    "lyrics, part of them, or its text from before the save.");
 
 // Whether the disk plainly lacks the room for the file to take the length:
 // its growth beyond the blocks it has already is more than the free blocks
@@ -145,6 +145,8 @@ void rewriteFile(DiskWrites &disk, const SaveTarget &target, const QByteArray &b
     if (const int error = readStart(disk, file.get(), std::min<qint64>(oldLength, bytes.size()), overwritten))
         throw RuntimeException(systemReason(error));
 
+    // Made before the disk is touched.
+    const SaveFailure withoutMemory(kFailedWithoutMemory);
     // A reservation that runs out of room may keep blocks of its own that
     // the cut below does not give back (ext4's extent tree, on a scattered
     // disk): a save the room plainly cannot hold reserves nothing.
@@ -163,7 +165,6 @@ void rewriteFile(DiskWrites &disk, const SaveTarget &target, const QByteArray &b
     // Cut to the lyrics' length even where the file has that length
     // already, so that it keeps no room past its end.
     const bool cutting = bytes.size() < oldLength;
-    const SaveFailure withoutMemory(kFailedWithoutMemory);
     int error = writeFromStart(disk, file.get(), bytes);
     if (error == 0 && ::ftruncate(file.get(), bytes.size()) != 0)
         error = errno;

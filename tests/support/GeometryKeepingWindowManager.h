@@ -27,8 +27,8 @@ class GeometryKeepingWindowManager : public QObject {
 public:
     enum class Order { StateFirst, GeometryFirst };
 
-    // So long after the program has the old place, the program is busy so
-    // long.
+    // The program is busy for `lasting`, beginning `after` it has taken in
+    // the old place.
     struct HeldUp {
         std::chrono::milliseconds after;
         std::chrono::milliseconds lasting;

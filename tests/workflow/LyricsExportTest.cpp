@@ -1742,8 +1742,8 @@ TEST(SaveLyrics, MemoryRunningOutAfterTheFileChangedSaysWhatItMayHold)
     if (kBuiltWithAddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer ends the process where an allocation fails";
     const QString inPlace = QStringLiteral(
-        "The lyrics could not all be written into the file, and there was not enough memory to say why. The file "
-        "may hold the lyrics, part of them, or its text from before the save.");
+        "The save into the file did not finish, and there was not enough memory to say why. The file may hold the "
+        "lyrics, part of them, or its text from before the save.");
     const struct {
         const char *what;
         bool writtenInPlace;
