@@ -23,8 +23,9 @@ program_packages=(
   libfontconfig-dev
   fonts-dejavu-core fonts-noto-color-emoji
 )
-# The test server makes its certificates with the openssl command.
-test_packages=(libgtest-dev libbenchmark-dev openssl)
+# The test server makes its certificates with the openssl command; the save
+# tests make small btrfs and XFS disks of their own.
+test_packages=(libgtest-dev libbenchmark-dev openssl btrfs-progs xfsprogs)
 sanitizer_packages=(clang lld libclang-rt-14-dev)
 
 case "${1:-program}" in

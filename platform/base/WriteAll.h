@@ -10,11 +10,11 @@ namespace platform {
 // Writes every byte through `write`, a call like write(2): a short write is
 // retried with the rest, so that a disk that fills up reports its own
 // reason, and an interrupted one again. Gives 0, or that reason's error
-// number.
+// number; `written` counts the bytes taken, also where it fails.
 template <typename Write>
-int writeAll(int descriptor, const char *bytes, size_t count, Write write)
+int writeAll(int descriptor, const char *bytes, size_t count, Write write, size_t &written)
 {
-    for (size_t written = 0; written < count;) {
+    for (written = 0; written < count;) {
         const ssize_t done = write(descriptor, bytes + written, count - written);
         if (done < 0 && errno == EINTR)
             continue;
@@ -23,6 +23,13 @@ int writeAll(int descriptor, const char *bytes, size_t count, Write write)
         written += done;
     }
     return 0;
+}
+
+template <typename Write>
+int writeAll(int descriptor, const char *bytes, size_t count, Write write)
+{
+    size_t written = 0;
+    return writeAll(descriptor, bytes, count, write, written);
 }
 
 // The same through write(2) itself.

@@ -17,9 +17,9 @@ public:
     virtual ssize_t write(int descriptor, const void *bytes, size_t count);
     // pread(2), of the file written in place.
     virtual ssize_t pread(int descriptor, void *bytes, size_t count, off_t offset);
-    // fallocate(2) of room for the file's first bytes, up to the length,
-    // that leaves the file's length as it is.
-    virtual int reserve(int descriptor, off_t length);
+    // fallocate(2) of room for the file's bytes from the offset on, that
+    // leaves the file's length as it is.
+    virtual int reserve(int descriptor, off_t offset, off_t length);
     // fsync(2), of a file or of a folder: its data and what the system keeps
     // on it (mode, owner, attributes, names).
     virtual int sync(int descriptor);
@@ -31,7 +31,9 @@ public:
     // in the middle of a save.
     virtual void pathWalked() {}
 
-    // Writes every byte through write(), as platform::writeAll does.
+    // Writes every byte through write(), as platform::writeAll does;
+    // `written` counts those the disk took, also where it failed.
+    int writeAll(int descriptor, const char *bytes, size_t count, size_t &written);
     int writeAll(int descriptor, const char *bytes, size_t count);
 };
 

@@ -35,25 +35,26 @@ const QString kOthersFile = QStringLiteral("This file belongs to someone else an
 const QString kFolderKeepsOthersFiles = QStringLiteral(
     "This folder lets only a file's owner replace it, and the existing file belongs to someone else");
 
-QString whereTheNewFileMayBe(bool replacing)
+// What the rename or link did, which only the folder's sync makes last.
+QString whatAPowerCutMayUndo(bool replacing)
 {
-    return replacing ? QStringLiteral("The new file may already be in place of the existing one")
-                     : QStringLiteral("The new file may already be there");
+    return replacing ? QStringLiteral("The new file is in place of the existing one, but after a power cut the "
+                                      "existing one may be back.")
+                     : QStringLiteral("The new file is there, but after a power cut it may be gone.");
 }
 
 SaveFailure folderNotSynced(int error, bool replacing)
 {
-    return SaveFailure(QStringLiteral("The folder could not be synced to the disk (%1). %2, but a power cut could "
-                                      "still undo the save.")
-                           .arg(systemReason(error), whereTheNewFileMayBe(replacing)));
+    return SaveFailure(QStringLiteral("The folder could not be synced to the disk (%1). %2")
+                           .arg(systemReason(error), whatAPowerCutMayUndo(replacing)));
 }
 
 // What the box says where memory runs out while folderNotSynced() is made.
 SaveFailure folderNotSyncedWithoutMemory(bool replacing)
 {
     return SaveFailure(QStringLiteral("The folder could not be synced to the disk, and there was not enough memory "
-                                      "to say why. %1, but a power cut could still undo the save.")
-                           .arg(whereTheNewFileMayBe(replacing)));
+                                      "to say why. %1")
+                           .arg(whatAPowerCutMayUndo(replacing)));
 }
 
 SaveFailure deviceNotWritten(int error)
@@ -112,11 +113,10 @@ void writeToDevice(DiskWrites &disk, const SaveTarget &target, const QByteArray 
     requireSystemSuccess(file.get() >= 0);
     requireSystemSuccess(::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) == 0);
     const SaveFailure withoutMemory(kDeviceNotWrittenWithoutMemory);
-    int error = failureOf([&] { return disk.writeAll(file.get(), bytes.constData(), bytes.size()); });
-    if (error == 0)
-        error = file.closeFailure();
-    if (error != 0)
+    if (const int error = failureOf([&] { return disk.writeAll(file.get(), bytes.constData(), bytes.size()); }))
         raiseAfterChange(withoutMemory, [error] { return deviceNotWritten(error); });
+    if (const int error = file.closeFailure())
+        raiseAfterChange(withoutMemory, [error] { return notClosed(error, kWrittenToTheDevice); });
 }
 
 // The old file, open to copy its attributes from: to read, or only to find

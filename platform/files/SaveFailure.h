@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/SystemError.h"
 
 #include <QString>
 
@@ -26,6 +27,18 @@ inline const QString kNothingSaved =
 // Whichever step finds that the file is gone.
 inline const QString kFileGone =
     QStringLiteral("This file was moved or deleted during the save. Nothing was written.");
+
+// Where the lyrics went when every byte was taken.
+inline const QString kWrittenIntoTheFile = QStringLiteral("The lyrics were written into the file");
+inline const QString kWrittenToTheDevice = QStringLiteral("The lyrics were written to the device");
+
+// Some file systems and devices report a failed write only when the file is
+// closed, once they have taken every byte.
+inline SaveFailure notClosed(int error, const QString &written)
+{
+    return SaveFailure(QStringLiteral("%1, but closing it failed (%2), so it may not hold all of them.")
+                           .arg(written, systemReason(error)));
+}
 
 // Raises the failure that words() gives once the file may have changed.
 // Putting the words together takes memory; where it runs out, the failure

@@ -23,8 +23,8 @@ namespace platform {
 // is held open for as long as the target lives, so that no other file can
 // take its device and inode numbers meanwhile: comparing them means what it
 // says. Raises RuntimeException with the system's reason where the path
-// leads to no place for a file, and SaveFailure where a link is not
-// followed.
+// leads to no place for a file, a chain of more than 40 links included, and
+// SaveFailure where a stranger's link in such a folder is not followed.
 class SaveTarget {
 public:
     explicit SaveTarget(const QString &path);
@@ -45,7 +45,8 @@ public:
     // another program to give up its lease on the file, and never becomes
     // the controlling terminal. Gives -1, with errno set, where it cannot.
     // Raises SaveFailure where another file has taken the name since the
-    // walk, and RuntimeException with words where a lease is held.
+    // walk or the file was moved or deleted, and RuntimeException with words
+    // where a lease is held.
     Descriptor openExisting(int flags) const;
 
 private:

@@ -54,7 +54,26 @@ SmallFileSystem::SmallFileSystem(qsizetype bytes, int files)
     m_mounted = true;
 }
 
-SmallFileSystem::SmallFileSystem(Ext4 kind, qsizetype bytes)
+SmallFileSystem::OnDisk SmallFileSystem::ext4(int blockBytes, int percentKeptForRoot)
+{
+    OnDisk kind{QStringLiteral("ext4"),
+                {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-m"), QString::number(percentKeptForRoot)}};
+    if (blockBytes != 0)
+        kind.formatting << QStringLiteral("-b") << QString::number(blockBytes);
+    return kind;
+}
+
+SmallFileSystem::OnDisk SmallFileSystem::btrfs()
+{
+    return {QStringLiteral("btrfs"), {QStringLiteral("-q"), QStringLiteral("-f")}};
+}
+
+SmallFileSystem::OnDisk SmallFileSystem::xfs()
+{
+    return {QStringLiteral("xfs"), {QStringLiteral("-q"), QStringLiteral("-f")}};
+}
+
+SmallFileSystem::SmallFileSystem(const OnDisk &kind, qsizetype bytes)
 {
     QByteArray device;
     int loop = -1;
@@ -63,34 +82,32 @@ SmallFileSystem::SmallFileSystem(Ext4 kind, qsizetype bytes)
     else
         m_failure = attachImage(kind, bytes, device, loop);
     if (!m_failure && enterOwnMountNamespace()) {
-        if (mount(device.constData(), QFile::encodeName(m_folder.path()).constData(), "ext4", 0, nullptr) == 0)
+        if (mount(device.constData(), QFile::encodeName(m_folder.path()).constData(), kind.type.toLatin1().constData(),
+                  0, kind.options.isEmpty() ? nullptr : kind.options.constData())
+            == 0)
             m_mounted = true;
         else
-            m_failure = failureOf("cannot mount the ext4 image");
+            m_failure = failureOf(("cannot mount the " + kind.type.toStdString() + " image").c_str());
     }
     // The device detaches itself once it is neither open nor mounted.
     if (loop >= 0)
         close(loop);
 }
 
-std::optional<std::string> SmallFileSystem::attachImage(const Ext4 &kind, qsizetype bytes, QByteArray &device,
+std::optional<std::string> SmallFileSystem::attachImage(const OnDisk &kind, qsizetype bytes, QByteArray &device,
                                                         int &loop)
 {
-    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext4"),
+    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.") + kind.type,
                                                         {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     if (mkfs.isEmpty())
-        return "no mkfs.ext4 here";
+        return "no mkfs." + kind.type.toStdString() + " here";
     const QString image = m_imageFolder.filePath(QStringLiteral("disk.img"));
     if (!QFile(image).open(QIODevice::WriteOnly) || !QFile::resize(image, bytes))
         return "cannot make the image file";
-    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-m"),
-                          QString::number(kind.percentKeptForRoot)};
-    if (kind.blockBytes != 0)
-        arguments << QStringLiteral("-b") << QString::number(kind.blockBytes);
     QProcess format;
-    format.start(mkfs, arguments << image);
+    format.start(mkfs, QStringList(kind.formatting) << image);
     if (!format.waitForFinished(60'000) || format.exitStatus() != QProcess::NormalExit || format.exitCode() != 0)
-        return "mkfs.ext4 failed: " + format.readAllStandardError().toStdString();
+        return "mkfs." + kind.type.toStdString() + " failed: " + format.readAllStandardError().toStdString();
 
     const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
     if (control < 0)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -13,15 +15,20 @@ class SmallFileSystem {
 public:
     // A tmpfs; a limit of 0 files means no limit.
     SmallFileSystem(qsizetype bytes, int files);
-    // An ext4 file system in an image on a loop device, for what only a
-    // disk's own file system does.
-    struct Ext4 {
-        // Of each block; 0 for what mkfs.ext4 picks.
-        int blockBytes = 0;
-        // The share of the blocks that only root may use.
-        int percentKeptForRoot = 0;
+    // A file system in an image on a loop device, for what only a disk's
+    // own file system does: made by mkfs.<type> with the arguments given
+    // before the image, and mounted with the options given.
+    struct OnDisk {
+        QString type;
+        QStringList formatting;
+        QByteArray options = {};
     };
-    SmallFileSystem(Ext4 kind, qsizetype bytes);
+    // With blocks of the size given (0 for what mkfs.ext4 picks), and that
+    // share of them that only the reserve's user and group (root) may use.
+    static OnDisk ext4(int blockBytes = 0, int percentKeptForRoot = 0);
+    static OnDisk btrfs();
+    static OnDisk xfs();
+    SmallFileSystem(const OnDisk &kind, qsizetype bytes);
     ~SmallFileSystem();
     SmallFileSystem(const SmallFileSystem &) = delete;
     SmallFileSystem &operator=(const SmallFileSystem &) = delete;
@@ -34,7 +41,7 @@ private:
     bool enterOwnMountNamespace();
     // Makes the image and attaches it to a loop device, given by its name
     // and open; gives why it could not, if it could not.
-    std::optional<std::string> attachImage(const Ext4 &kind, qsizetype bytes, QByteArray &device, int &loop);
+    std::optional<std::string> attachImage(const OnDisk &kind, qsizetype bytes, QByteArray &device, int &loop);
 
     QTemporaryDir m_folder;
     QTemporaryDir m_imageFolder;

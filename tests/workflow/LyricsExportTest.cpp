@@ -38,6 +38,8 @@
 #include <malloc.h>
 #include <new>
 #include <optional>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -206,18 +208,23 @@ QString nothingSaved(int error)
 // Whether a refusal says what the file holds after it, never a bare reason.
 bool saysWhatTheFileHolds(const QString &reason)
 {
-    const QString endings[] = {kUnchanged, kNothingSaved, QStringLiteral("Nothing was written."),
-                               QStringLiteral("Its text from before the save was written back.")};
+    const QString endings[] = {kUnchanged, kNothingSaved, QStringLiteral("Nothing was written.")};
     return std::any_of(std::begin(endings), std::end(endings),
                        [&](const QString &ending) { return reason.endsWith(ending); });
 }
 
 QString writtenBack(int error)
 {
-    return QStringLiteral("The lyrics could not be written into the file (%1). Its text from before the save was "
-                          "written back.")
+    return QStringLiteral("The lyrics could not be written into the file (%1), and what had been written was put "
+                          "back. The existing file was left unchanged.")
         .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
+
+// What a folder's sync that fails after the rename or link says of the
+// new file.
+const QString kReplacedButNotLasting = QStringLiteral(
+    "The new file is in place of the existing one, but after a power cut the existing one may be back.");
+const QString kMadeButNotLasting = QStringLiteral("The new file is there, but after a power cut it may be gone.");
 
 const QString kReadOnlyFile = QStringLiteral("This file is read-only. The existing file was left unchanged.");
 
@@ -713,6 +720,13 @@ QString deviceNotWritten(int error)
         .arg(reasonOf(error));
 }
 
+// A close that fails once every byte was taken, wherever the lyrics went.
+QString notClosed(const char *where, int error)
+{
+    return QStringLiteral("The lyrics were written %1, but closing it failed (%2), so it may not hold all of them.")
+        .arg(QLatin1String(where), reasonOf(error));
+}
+
 // A device is written in place, never replaced by a regular file. As root
 // the test writes to its own copy of the system's device, so that a fault
 // could only ever replace that copy.
@@ -726,7 +740,8 @@ TEST(SaveLyrics, AFailingDeviceReportsTheFailure)
     } cases[] = {
         {"a full device", "/dev/full", {}, deviceNotWritten(ENOSPC)},
         // Some devices report a failed write only when they are closed.
-        {"a device whose close fails", "/dev/null", [] { return refuseCloses(EIO); }, deviceNotWritten(EIO)},
+        {"a device whose close fails", "/dev/null", [] { return refuseCloses(EIO); },
+         notClosed("to the device", EIO)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -890,10 +905,8 @@ TEST(SaveLyrics, AFolderThatCannotBeSyncedIsNoSave)
             GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
         EXPECT_EQ(w.seams.messageBoxes,
                   QStringList{kSaveFailed
-                              + QStringLiteral("The folder could not be synced to the disk (%1). The new file may "
-                                               "already be %2, but a power cut could still undo the save.")
-                                    .arg(reasonOf(EIO), c.replacing ? QStringLiteral("in place of the existing one")
-                                                                    : QStringLiteral("there"))});
+                              + QStringLiteral("The folder could not be synced to the disk (%1). %2")
+                                    .arg(reasonOf(EIO), c.replacing ? kReplacedButNotLasting : kMadeButNotLasting)});
     }
 }
 
@@ -1243,9 +1256,9 @@ TEST(SaveLyrics, ReservingRoomLeavesTheLengthAsItWas)
 // want of the rest, as ext4's does where it runs out.
 class PartReservingDisk : public platform::DiskWrites {
 public:
-    int reserve(int descriptor, off_t length) override
+    int reserve(int descriptor, off_t offset, off_t length) override
     {
-        if (fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, length / 2) != 0)
+        if (fallocate(descriptor, FALLOC_FL_KEEP_SIZE, offset, length / 2) != 0)
             return -1;
         errno = ENOSPC;
         return -1;
@@ -1328,25 +1341,68 @@ FreeBlocks freeBlocksUnder(const QDir &folder)
     return {disk.f_bfree, disk.f_bavail};
 }
 
-// Writes a file that takes the free room that others than root may use, but
-// the bytes given, or all of it where the file's own blocks leave less.
-void fillAllBut(const QDir &folder, const QString &name, qint64 bytesLeft)
+// Takes free room with a file named "filler" until the blocks given are
+// left to others than root, exactly: file systems tell their room only once
+// it is on the disk, and take blocks of their own for the filler, so it is
+// made longer in steps, each a little short of what is left to take, and
+// shorter again where it took too much.
+void leaveFreeBlocks(const QDir &folder, fsblkcnt_t blocks)
 {
-    const int filler = open(encoded(folder.filePath(name)), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int filler = open(encoded(folder.filePath("filler")), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(filler, 0) << std::strerror(errno);
     struct statvfs disk {};
-    ASSERT_EQ(fstatvfs(filler, &disk), 0);
-    const QByteArray block(1024 * 1024, 'f');
-    for (qint64 left = qint64(disk.f_bavail * disk.f_frsize) - bytesLeft; left > 0;) {
-        const ssize_t written = write(filler, block.constData(), std::min<qint64>(left, block.size()));
-        if (written < 0) {
-            EXPECT_EQ(errno, ENOSPC);
+    for (int step = 0; step < 1000; ++step) {
+        ASSERT_EQ(syncfs(filler), 0);
+        ASSERT_EQ(fstatvfs(filler, &disk), 0);
+        if (disk.f_bavail == blocks)
             break;
+        struct stat file {};
+        ASSERT_EQ(fstat(filler, &file), 0);
+        const off_t block = off_t(disk.f_frsize);
+        if (disk.f_bavail < blocks) {
+            ASSERT_EQ(ftruncate(filler, std::max<off_t>(0, file.st_size - block)), 0) << std::strerror(errno);
+            continue;
         }
-        left -= written;
+        const off_t left = off_t(disk.f_bavail - blocks);
+        const off_t taking = left > 16 ? left - left / 16 : 1;
+        if (fallocate(filler, 0, file.st_size, taking * block) != 0) {
+            ASSERT_EQ(errno, ENOSPC);
+        }
     }
-    EXPECT_EQ(fsync(filler), 0);
     close(filler);
+    ASSERT_EQ(disk.f_bavail, blocks) << "the filler could not leave the room asked for";
+}
+
+// The file a.txt, also named b.txt, on a nearly full disk, before a save
+// into it.
+struct DiskBefore {
+    QByteArray text;
+    blkcnt_t blocks = 0;
+    FreeBlocks free;
+};
+
+DiskBefore diskBefore(const QDir &folder, const QByteArray &text)
+{
+    return {text, statusOf(folder.filePath("a.txt")).st_blocks, freeBlocksUnder(folder)};
+}
+
+// The lyrics given were saved; where none are given, the save was refused
+// for want of room, with the file, its blocks and the disk's free room as
+// they were.
+void expectSavedOrAsItWas(const LyricWorkspace &w, const QDir &folder, const std::optional<QByteArray> &saved,
+                          const DiskBefore &before)
+{
+    if (saved) {
+        EXPECT_EQ(w.seams.messageBoxes,
+                  QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(folder.filePath("a.txt"))});
+        EXPECT_EQ(fileBytes(folder.filePath("b.txt")), *saved);
+        return;
+    }
+    EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + kNoSpaceLeftUnchanged});
+    EXPECT_EQ(fileBytes(folder.filePath("b.txt")), before.text);
+    EXPECT_EQ(statusOf(folder.filePath("a.txt")).st_blocks, before.blocks);
+    EXPECT_EQ(freeBlocksUnder(folder), before.free)
+        << "free blocks before: " << before.free.all << ", for others than root: " << before.free.others;
 }
 
 // A disk whose reservation runs out of room, as where another program fills
@@ -1354,16 +1410,16 @@ void fillAllBut(const QDir &folder, const QString &name, qint64 bytesLeft)
 // the file had just before it.
 class FilledAtTheReservation : public platform::DiskWrites {
 public:
-    FilledAtTheReservation(QDir folder, qint64 bytesLeft) : m_folder(std::move(folder)), m_bytesLeft(bytesLeft) {}
+    FilledAtTheReservation(QDir folder, fsblkcnt_t blocksLeft) : m_folder(std::move(folder)), m_blocksLeft(blocksLeft) {}
 
-    int reserve(int descriptor, off_t length) override
+    int reserve(int descriptor, off_t offset, off_t length) override
     {
-        fillAllBut(m_folder, QStringLiteral("filler"), m_bytesLeft);
+        leaveFreeBlocks(m_folder, m_blocksLeft);
         freeBefore = freeBlocksUnder(m_folder);
         struct stat file {};
         fstat(descriptor, &file);
         blocksBefore = file.st_blocks;
-        return DiskWrites::reserve(descriptor, length);
+        return DiskWrites::reserve(descriptor, offset, length);
     }
 
     FreeBlocks freeBefore;
@@ -1371,20 +1427,20 @@ public:
 
 private:
     QDir m_folder;
-    qint64 m_bytesLeft;
+    fsblkcnt_t m_blocksLeft;
 };
 
 // What the stand-in above does, on a real disk: ext4 keeps what a
 // reservation took where it runs out of room.
 TEST(SaveLyrics, ARefusedSaveGivesTheDiskBackItsRoom)
 {
-    SmallFileSystem small(SmallFileSystem::Ext4{.blockBytes = 1024}, 64 * 1024 * 1024);
+    SmallFileSystem small(SmallFileSystem::ext4(1024), 64 * 1024 * 1024);
     if (small.failure())
         GTEST_SKIP() << *small.failure();
     const QDir folder(small.path());
     const QByteArray old(800, 'o');
     makeHardLinkedFile(folder, old);
-    FilledAtTheReservation disk(folder, 63 * 1024);
+    FilledAtTheReservation disk(folder, 63);
     LyricWorkspace w(disk);
     w.lyrics().SetText(linesOfSize(150 * 1000, QLatin1Char('x')));
     w.seams.nextSaveFileName = folder.filePath("a.txt");
@@ -1396,6 +1452,30 @@ TEST(SaveLyrics, ARefusedSaveGivesTheDiskBackItsRoom)
     ASSERT_NE(disk.blocksBefore, -1) << "no room was reserved";
     EXPECT_EQ(statusOf(folder.filePath("a.txt")).st_blocks, disk.blocksBefore);
     EXPECT_EQ(freeBlocksUnder(folder), disk.freeBefore);
+}
+
+// Makes the process root of a user namespace of its own, mapped to the user
+// and group it was.
+std::optional<std::string> becomeRootOfAUserNamespace()
+{
+    const QByteArray user = QByteArray::number(geteuid());
+    const QByteArray group = QByteArray::number(getegid());
+    // A process that gave up root may not open its own maps until it says so.
+    if (prctl(PR_SET_DUMPABLE, 1) != 0 || unshare(CLONE_NEWUSER) != 0)
+        return std::string("no user namespace here: ") + std::strerror(errno);
+    const auto writeTo = [](const char *path, const QByteArray &text) {
+        const int file = open(path, O_WRONLY | O_CLOEXEC);
+        const bool written = file >= 0 && write(file, text.constData(), text.size()) == text.size();
+        if (file >= 0)
+            close(file);
+        return written;
+    };
+    if (!writeTo("/proc/self/setgroups", "deny") || !writeTo("/proc/self/uid_map", "0 " + user + " 1")
+        || !writeTo("/proc/self/gid_map", "0 " + group + " 1"))
+        return std::string("cannot map the user namespace: ") + std::strerror(errno);
+    if (geteuid() != 0)
+        return "not root in the user namespace";
+    return std::nullopt;
 }
 
 // A disk whose free room is scattered in single blocks: the extent tree of a
@@ -1417,15 +1497,19 @@ TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
         qsizetype lyricsBytes;
         std::optional<Writer> writer;
         bool saved;
+        ChildPreparation prepare = {};
     } cases[] = {
         {"2.5 MB of lyrics, by the writer", 0, 1800, 2'500'000, kUnprivileged, false},
         {"2.5 MB of lyrics, by root", 0, 1800, 2'500'000, std::nullopt, false},
         {"2 MB of lyrics, more than the room left to the writer", 0, 1800, 2'000'000, kUnprivileged, false},
+        // Root there is the writer to the file system.
+        {"2 MB of lyrics, by root of a user namespace", 0, 1800, 2'000'000, kUnprivileged, false,
+         becomeRootOfAUserNamespace},
         {"1.4 MB of lyrics, within the room root may use", 5, 1000, 1'400'000, std::nullopt, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        SmallFileSystem small(SmallFileSystem::Ext4{.blockBytes = 1024, .percentKeptForRoot = c.percentKeptForRoot},
+        SmallFileSystem small(SmallFileSystem::ext4(1024, c.percentKeptForRoot),
                               16 * 1024 * 1024);
         if (small.failure())
             GTEST_SKIP() << *small.failure();
@@ -1433,17 +1517,89 @@ TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
         const QByteArray old = linesOfSize(60'000, QLatin1Char('o')).toUtf8();
         makeHardLinkedFile(folder, old);
         // Every other block of a filler given back.
-        fillAllBut(folder, QStringLiteral("filler"), 0);
+        leaveFreeBlocks(folder, 0);
         const int filler = open(encoded(folder.filePath("filler")), O_WRONLY | O_CLOEXEC);
         for (fsblkcnt_t block = 0; block < c.givenBack; ++block)
             ASSERT_EQ(fallocate(filler, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(2 * block * 1024), 1024), 0)
                 << std::strerror(errno);
         close(filler);
-        const FreeBlocks freeBefore = freeBlocksUnder(folder);
-        const blkcnt_t blocksBefore = statusOf(folder.filePath("a.txt")).st_blocks;
+        const DiskBefore before = diskBefore(folder, old);
         // Each row's lyrics need more than others than root may take.
-        ASSERT_GT(fsblkcnt_t((c.lyricsBytes + 1023) / 1024 - blocksBefore / 2), freeBefore.others)
+        ASSERT_GT(fsblkcnt_t((c.lyricsBytes + 1023) / 1024 - before.blocks / 2), before.free.others)
             << "the disk was not filled as the rows need";
+        const QString lyrics = linesOfSize(c.lyricsBytes, QLatin1Char('x'));
+        LyricWorkspace w;
+        w.lyrics().SetText(lyrics);
+        w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+        const ChildSave outcome = saveInChild(w, c.writer, c.prepare);
+
+        if (outcome.failure)
+            GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+        expectSavedOrAsItWas(w, folder, c.saved ? std::optional(lyrics.toUtf8()) : std::nullopt, before);
+    }
+}
+
+constexpr qsizetype kMiB = 1024 * 1024;
+
+SmallFileSystem::OnDisk mountedWith(SmallFileSystem::OnDisk kind, const QByteArray &options)
+{
+    kind.options = options;
+    return kind;
+}
+
+// Lyrics written in place on the file systems writers use, with the blocks
+// given left to others than root: saved where the writer can have the room,
+// else refused with the file, its blocks and the disk's free room as they
+// were.
+TEST(SaveLyrics, WritingInPlaceOnANearlyFullDiskSavesOrLeavesAllAsItWas)
+{
+    // 15 blocks of 4 KiB; 100 KB of lyrics take 25.
+    constexpr qsizetype kOldBytes = 61'440;
+    constexpr qsizetype kLyricsBytes = 100'000;
+    const QByteArray reserveUser = "resuid=" + QByteArray::number(kUnprivileged.user);
+    const QByteArray reserveGroup = "resgid=" + QByteArray::number(kUnprivileged.group);
+    const struct {
+        const char *what;
+        SmallFileSystem::OnDisk kind;
+        qsizetype diskBytes;
+        fsblkcnt_t freeBlocks;
+        qsizetype lyricsBytes;
+        std::optional<Writer> writer;
+        bool saved;
+    } cases[] = {
+        // Writing over a block takes a new one on btrfs, and so does writing
+        // the old text back should the write fail: 25 and 15 blocks.
+        {"btrfs, a little more room than the file grows by", SmallFileSystem::btrfs(), 128 * kMiB, 13, kLyricsBytes,
+         kUnprivileged, false},
+        {"btrfs, room for just what the file grows by", SmallFileSystem::btrfs(), 128 * kMiB, 10, kLyricsBytes,
+         kUnprivileged, false},
+        {"btrfs, room for the lyrics and the old text written back", SmallFileSystem::btrfs(), 128 * kMiB, 40,
+         kLyricsBytes, kUnprivileged, true},
+        // XFS reserves for the worst case of a whole range, blocks the file
+        // has included.
+        {"XFS, room for twice what the file grows by", SmallFileSystem::xfs(), 300 * kMiB, 22, kLyricsBytes,
+         kUnprivileged, true},
+        // 1 KiB blocks: the file grows by 24, one more than others may take.
+        {"ext4, the writer the reserve's user", mountedWith(SmallFileSystem::ext4(1024, 5), reserveUser), 64 * kMiB,
+         23, kOldBytes + 24 * 1024, kUnprivileged, true},
+        {"ext4, the writer in the reserve's group", mountedWith(SmallFileSystem::ext4(1024, 5), reserveGroup),
+         64 * kMiB, 23, kOldBytes + 24 * 1024, kUnprivileged, true},
+        // Of 64 MiB of 1 KiB blocks, ext4 keeps 2 % (1310) for itself, which
+        // root may not take either, beside the 5 % (3276) kept for root.
+        {"ext4, root, more than its room but less than all that is free", SmallFileSystem::ext4(1024, 5), 64 * kMiB,
+         1000, kOldBytes + (1000 + 3276 + 600) * 1024, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallFileSystem small(c.kind, c.diskBytes);
+        if (small.failure())
+            GTEST_SKIP() << *small.failure();
+        const QDir folder(small.path());
+        const QByteArray old = linesOfSize(kOldBytes, QLatin1Char('o')).toUtf8();
+        makeHardLinkedFile(folder, old);
+        leaveFreeBlocks(folder, c.freeBlocks);
+        const DiskBefore before = diskBefore(folder, old);
         const QString lyrics = linesOfSize(c.lyricsBytes, QLatin1Char('x'));
         LyricWorkspace w;
         w.lyrics().SetText(lyrics);
@@ -1453,17 +1609,50 @@ TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
 
         if (outcome.failure)
             GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
-        if (c.saved) {
-            EXPECT_EQ(w.seams.messageBoxes,
-                      QStringList{"Lyrics file saved: " + QDir::toNativeSeparators(folder.filePath("a.txt"))});
-            EXPECT_EQ(fileBytes(folder.filePath("b.txt")), lyrics.toUtf8());
-            continue;
-        }
-        EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + kNoSpaceLeftUnchanged});
+        expectSavedOrAsItWas(w, folder, c.saved ? std::optional(lyrics.toUtf8()) : std::nullopt, before);
+    }
+}
+
+// Another program fills a btrfs while the lyrics are written over the old
+// text: the room reserved past the file's end is given back first, and only
+// the blocks the lyrics changed get their old text back, since each block
+// written takes a new one. The file holds its old text and takes the blocks
+// it took. (Not the disk's room: btrfs keeps a block written over while the
+// rest of its extent is in use.)
+TEST(SaveLyrics, ABtrfsFilledDuringTheSaveGetsTheOldTextBack)
+{
+    const QByteArray old = linesOfSize(61'440, QLatin1Char('o')).toUtf8();
+    // 18 blocks of 4 KiB, over the old text's 15.
+    const QByteArray newText = linesOfSize(70'000, QLatin1Char('x')).toUtf8();
+    const struct {
+        const char *what;
+        QByteArray lyrics;
+        QString reason;
+    } cases[] = {
+        {"new lyrics", newText, writtenBack(ENOSPC)},
+        // The disk takes the first two blocks only.
+        {"lyrics that begin as the old text does", old.first(8192) + newText.sliced(8192),
+         kNoSpaceLeftUnchanged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallFileSystem small(SmallFileSystem::btrfs(), 128 * kMiB);
+        if (small.failure())
+            GTEST_SKIP() << *small.failure();
+        const QDir folder(small.path());
+        makeHardLinkedFile(folder, old);
+        // Room for what the file grows by, and two blocks more.
+        FilledAtTheReservation disk(folder, 5);
+        LyricWorkspace w(disk);
+        w.lyrics().SetText(QString::fromUtf8(c.lyrics));
+        w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+        w.window.btnSaveLyricsToFile()->click();
+
+        EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + c.reason});
         EXPECT_EQ(fileBytes(folder.filePath("b.txt")), old);
-        EXPECT_EQ(statusOf(folder.filePath("a.txt")).st_blocks, blocksBefore);
-        EXPECT_EQ(freeBlocksUnder(folder), freeBefore)
-            << "free blocks before: " << freeBefore.all << ", for others than root: " << freeBefore.others;
+        ASSERT_NE(disk.blocksBefore, -1) << "no room was reserved";
+        EXPECT_EQ(statusOf(folder.filePath("a.txt")).st_blocks, disk.blocksBefore);
     }
 }
 
@@ -1578,14 +1767,14 @@ INSTANTIATE_TEST_SUITE_P(
                                           "after them.")
                                .arg(QString::fromLocal8Bit(std::strerror(EIO))),
                            Left::TheLyrics, 1000},
-        RewriteFailureCase{"failing close", {},
-                           QStringLiteral("The lyrics were written into the file, but closing it failed (%1), so it "
-                                          "may not hold all of them.")
-                               .arg(QString::fromLocal8Bit(std::strerror(EIO))),
-                           Left::TheLyrics, 8192, [] { return refuseCloses(EIO); }},
+        RewriteFailureCase{"failing close", {}, notClosed("into the file", EIO), Left::TheLyrics, 8192,
+                           [] { return refuseCloses(EIO); }},
+        // Nothing the file took needed putting back.
+        RewriteFailureCase{"disk full at the first byte", [] { return std::make_shared<DiskWithRoom>(0, 1); },
+                           leftUnchanged(reasonOf(ENOSPC)), Left::TheOldText},
         RewriteFailureCase{"memory running out while the lyrics are written",
                            [] { return std::make_shared<ObservedDisk>(ObservedDisk::Call::Write); },
-                           writtenBack(ENOMEM), Left::TheOldText}),
+                           leftUnchanged(reasonOf(ENOMEM)), Left::TheOldText}),
     NameFromWhat());
 
 // Room for the whole text is found before the first byte is written.
@@ -1709,9 +1898,8 @@ TEST(SaveLyrics, MemoryRunningOutSaysSoAndWhatWasLeft)
                  return 0;
              });
          },
-         QStringLiteral("The folder could not be synced to the disk (%1). The new file may already be in place of "
-                        "the existing one, but a power cut could still undo the save.")
-             .arg(QString::fromLocal8Bit(std::strerror(ENOMEM))),
+         QStringLiteral("The folder could not be synced to the disk (%1). %2")
+             .arg(QString::fromLocal8Bit(std::strerror(ENOMEM)), kReplacedButNotLasting),
          true},
     };
     for (const auto &c : cases) {
@@ -1755,11 +1943,13 @@ TEST(SaveLyrics, MemoryRunningOutAfterTheFileChangedSaysWhatItMayHold)
         Left left;
     } cases[] = {
         {"the folder's sync after the new file took the old one's place", false, 8192, {2},
-         QStringLiteral("The folder could not be synced to the disk, and there was not enough memory to say why. The "
-                        "new file may already be in place of the existing one, but a power cut could still undo the "
-                        "save."),
+         QStringLiteral("The folder could not be synced to the disk, and there was not enough memory to say why. ")
+             + kReplacedButNotLasting,
          Left::TheLyrics},
-        {"the sync of the old text written back", true, 8192, {1}, inPlace, Left::TheOldText},
+        {"the sync of the old text written back", true, 8192, {1},
+         QStringLiteral("The lyrics could not be written into the file, and there was not enough memory to say why; "
+                        "what had been written was put back. The existing file was left unchanged."),
+         Left::TheOldText},
         {"the old text not put back", true, 8192, {1, 2}, inPlace, Left::Unknown},
         {"the sync after the cut", true, 1000, {2}, inPlace, Left::TheLyrics},
     };
@@ -1992,7 +2182,7 @@ TEST_P(NameChangedAfterTheWalkTest, NothingOutsideTheChosenFolderChanges)
     QDir root(temporary.path());
     std::optional<SmallFileSystem> small;
     if (c.numberReused) {
-        small.emplace(SmallFileSystem::Ext4{}, 16 * 1024 * 1024);
+        small.emplace(SmallFileSystem::ext4(), 16 * 1024 * 1024);
         if (small->failure())
             GTEST_SKIP() << *small->failure();
         root.setPath(small->path());
