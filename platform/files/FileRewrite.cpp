@@ -146,9 +146,10 @@ int writeFromStart(DiskWrites &disk, int descriptor, const QByteArray &text, siz
     return syncOf(disk, descriptor);
 }
 
-// Gives the file its old length back, and the disk the room a reservation
-// took past that end, which the cut gives back also where the file has that
-// length already. Gives 0, or why the length could not be set.
+// Gives the file its old length back, and the disk the blocks a reservation
+// took past that end, also where the file has that length already (not
+// those of ext4's own bookkeeping: see lacksRoom()). Gives 0, or why the
+// length could not be set.
 int cutToOldLength(int descriptor, qint64 oldLength)
 {
     return ::ftruncate(descriptor, oldLength) == 0 ? 0 : errno;
