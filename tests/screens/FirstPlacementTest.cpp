@@ -11,6 +11,7 @@
 #include "GeometryKeepingWindowManager.h"
 #include "PlacedFrame.h"
 #include "QtPrinters.h"
+#include "RestoreJudged.h"
 
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
@@ -141,15 +142,6 @@ void restore(QWidget &window)
         [&] { return !window.isMaximized() && window.size() != offscreenMaximisedSize(window); }));
 }
 
-// Once the geometry the window settled in after a restore has been judged,
-// and placed again where it was out of reach.
-void waitForTheRestoreJudged(QWidget &window)
-{
-    const auto *fit = window.findChild<platform::ScreenFit *>();
-    ASSERT_NE(fit, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fit->restoreSettling(); }));
-}
-
 // The frames xfwm4 draws around a window and around a maximised one.
 const QMargins kXfwmFrame(5, 29, 5, 5);
 const QMargins kXfwmMaximisedFrame(0, 24, 0, 0);
@@ -190,6 +182,8 @@ TEST_F(FirstPlacement, MainWindowTakesItsRealFrameOnceTold)
             restore(window);
         }
         fit->frameReported(kXfwmFrame);
+        // Told as the window comes back, the frame counts once it settles.
+        waitForTheRestoreJudged(window);
         if (c.maximisedAfter) {
             maximise(window);
             fit->frameReported(kXfwmMaximisedFrame);
@@ -240,7 +234,7 @@ TEST_F(FirstPlacement, MainWindowComesBackFromMaximisedWithinReach)
         maximise(window);
         GeometryKeepingWindowManager windowManager(window, c.kept);
 
-        restore(window);
+        windowManager.restore();
 
         const QRect expected = c.placedAgain ? asAtFirst : c.kept;
         ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
@@ -256,14 +250,6 @@ TEST_F(FirstPlacement, MainWindowComesBackFromMaximisedWithinReach)
 
 using RestoreOrder = GeometryKeepingWindowManager::Order;
 
-const struct {
-    const char *what;
-    RestoreOrder order;
-} kRestoreOrders[] = {
-    {"state told first (openbox)", RestoreOrder::StateFirst},
-    {"geometry told first (xfwm4, icewm)", RestoreOrder::GeometryFirst},
-};
-
 // Maximised, then restored by a window manager that gives it the geometry
 // kept, telling it that and its state in the order given, as often as
 // asked: each pair as soon as the last step of the one before has come.
@@ -274,7 +260,7 @@ void maximiseAndRestoreTo(QWidget &window, const QRect &kept, RestoreOrder order
     GeometryKeepingWindowManager windowManager(window, kept, order, heldUp);
     for (int i = 0; i < times; ++i) {
         maximise(window);
-        window.showNormal();
+        windowManager.restore();
         ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }))
             << testing::PrintToString(window.geometry());
     }
