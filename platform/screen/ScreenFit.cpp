@@ -1,5 +1,7 @@
 #include "platform/screen/ScreenFit.h"
 
+#include "platform/screen/PointerButtons.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -68,7 +70,7 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::WindowStateChange)
             stateChanged(static_cast<QWindowStateChangeEvent *>(event)->oldState());
         else if ((type == QEvent::Move || type == QEvent::Resize) && m_restoreSettling.running())
-            m_restoreSettling.restart();
+            movedWhileSettling();
         return false;
     }
     if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
@@ -100,15 +102,34 @@ void ScreenFit::stateChanged(Qt::WindowStates before)
     // larger than the free area (openbox's old place at the maximised size,
     // then the size kept from before the screen or its free area shrank).
     // Only where the window settles is judged.
+    m_writerMayDrag = !mouseButtonHeld(*m_window.windowHandle());
     m_restoreSettling.restart();
+}
+
+void ScreenFit::movedWhileSettling()
+{
+    // The writer's own move or resize, with a mouse button held, is never
+    // judged: the window goes where the writer takes it. A button held
+    // since the window came back is the restore's own (a double click that
+    // acts on the press, a drag that restores).
+    if (m_writerMayDrag && mouseButtonHeld(*m_window.windowHandle()))
+        endRestoreWatch();
+    else
+        m_restoreSettling.restart();
+}
+
+void ScreenFit::endRestoreWatch()
+{
+    m_restoreSettling.stop();
+    m_areaChangedMeanwhile = false;
+    // Held back while the window manager placed the window.
+    fitMinimum();
 }
 
 void ScreenFit::restoreSettled()
 {
-    m_restoreSettling.stop();
-    // Held back while the window manager placed the window.
-    fitMinimum();
-    const bool areaChanged = std::exchange(m_areaChangedMeanwhile, false);
+    const bool areaChanged = m_areaChangedMeanwhile;
+    endRestoreWatch();
     // Whatever the writer does with the window from here on is the writer's.
     const PlacedWindow settled = placedWindow(m_window.geometry());
     if (areaChanged) {

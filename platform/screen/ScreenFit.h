@@ -24,9 +24,10 @@ namespace platform {
 // the window system has left it alone for a moment: placed again where the
 // screen or its free area changed meanwhile, as placementToCorrect() says,
 // and otherwise only where it is out of reach (see outOfReachComingBack()).
-// One that a change leaves reaching past the area is maximised again once
-// its minimum has given way. The window is never moved otherwise: what the
-// writer does with it stays.
+// A move the writer makes with a mouse button held while a restore settles
+// ends the watch unjudged. One that a change leaves reaching past the area
+// is maximised again once its minimum has given way. The window is never
+// moved otherwise: what the writer does with it stays.
 class ScreenFit : public QObject {
     Q_OBJECT
 
@@ -49,6 +50,8 @@ protected:
 
 private:
     void stateChanged(Qt::WindowStates before);
+    void movedWhileSettling();
+    void endRestoreWatch();
     void restoreSettled();
     void followScreen(QScreen *screen);
     void screenAreaChanged();
@@ -73,6 +76,9 @@ private:
     // From a restore until the state and geometry the window settles in are
     // judged: every move and resize meanwhile begins it again.
     QuietSpell m_restoreSettling;
+    // Whether a move with a mouse button held is the writer's own, which
+    // ends the watch: not where a button was held as the window came back.
+    bool m_writerMayDrag = false;
     QMetaObject::Connection m_areaChange;
 };
 

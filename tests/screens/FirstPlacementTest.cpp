@@ -25,6 +25,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -360,6 +362,58 @@ TEST_F(FirstPlacement, MainWindowComesBackWhereTheWindowManagerPutsItUnlessOutOf
             const QRect moved = moveAsADrag(window, area.topLeft() + QPoint(60, 50));
             QTest::qWait(50);
             EXPECT_EQ(window.geometry(), moved) << "a move after";
+        }
+    }
+}
+
+// A move the writer makes with a mouse button held while a restore settles
+// is the writer's own: the window stays where the writer drags it, its
+// title bar above the screen too, and the restore is not judged. A button
+// held down as the window comes back is the restore's own, as with a double
+// click that acts on the press: that restore is judged as any other, and
+// placed again as at first where it cannot be reached.
+TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterDragsItWhileARestoreSettles)
+{
+    const QRect area = available();
+    const QPoint titleBarAbove(area.left() + 20, area.top() - 100);
+    const struct {
+        const char *what;
+        bool heldAsItComesBack;
+        std::optional<QPoint> keptAt; // where the window comes back; as placed where none
+        std::optional<QPoint> draggedTo;
+    } cases[] = {
+        {"dragged as soon as it is back, its title bar above the screen", false, std::nullopt, titleBarAbove},
+        {"restored with the button held, back with its title bar above the screen", true, titleBarAbove, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        for (const auto &o : kRestoreOrders) {
+            SCOPED_TRACE(std::string(c.what) + ", " + o.what);
+            winMain window;
+            showAndWait(window);
+            const QRect asAtFirst = window.geometry();
+            const auto *fit = window.findChild<platform::ScreenFit *>();
+            ASSERT_NE(fit, nullptr);
+            maximise(window);
+            const QRect kept(c.keptAt.value_or(asAtFirst.topLeft()), asAtFirst.size());
+            GeometryKeepingWindowManager windowManager(window, kept, o.order);
+            QWindow &handle = *window.windowHandle();
+            // On the frame, where the writer takes hold of a window.
+            const QPoint onTheFrame(-1, -1);
+            if (c.heldAsItComesBack)
+                QTest::mousePress(&handle, Qt::LeftButton, {}, onTheFrame);
+
+            windowManager.restore();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
+            ASSERT_TRUE(fit->restoreSettling()) << "the restore settled before the writer took hold of the window";
+            QRect expected = asAtFirst;
+            if (c.draggedTo) {
+                QTest::mousePress(&handle, Qt::LeftButton, {}, onTheFrame);
+                expected = moveAsADrag(window, *c.draggedTo);
+            }
+            QTest::mouseRelease(&handle, Qt::LeftButton, {}, onTheFrame);
+
+            waitForTheRestoreJudged(window);
+            EXPECT_EQ(window.geometry(), expected);
         }
     }
 }
