@@ -15,6 +15,8 @@ set -euo pipefail
 program_packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # The window's fit to the screen asks X11 for the mouse buttons.
+  libxcb1-dev
   nlohmann-json3-dev
   # The program loads libcurl4 when it sends its first request.
   libcurl4 libcurl4-openssl-dev libssl-dev ca-certificates

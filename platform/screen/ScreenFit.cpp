@@ -1,5 +1,7 @@
 #include "platform/screen/ScreenFit.h"
 
+#include "platform/screen/PointerButtons.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -34,7 +36,7 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
     : QObject(&window)
     , m_window(window)
     , m_design(design)
-    , m_restoreSettling(kRestoreSettles, [this] { keepComingBackWithinReach(); })
+    , m_restoreSettling(kRestoreSettles, [this] { restoreSettled(); })
 {
     QWindow &handle = *window.windowHandle();
     m_frame = handle.frameMargins();
@@ -68,7 +70,7 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::WindowStateChange)
             stateChanged(static_cast<QWindowStateChangeEvent *>(event)->oldState());
         else if ((type == QEvent::Move || type == QEvent::Resize) && m_restoreSettling.running())
-            m_restoreSettling.restart();
+            movedWhileSettling();
         return false;
     }
     if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
@@ -88,28 +90,54 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
 void ScreenFit::stateChanged(Qt::WindowStates before)
 {
     // Any new state ends the watch over a restore; a new restore starts
-    // another.
+    // another. The state told may be one the window only passes through, as
+    // the program's own maximise again does (see maximiseAgain()), so nothing
+    // is placed until the window settles.
     m_restoreSettling.stop();
-    if (placedByTheWindowManager())
+    if (placedByTheWindowManager() || !before.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    if (m_whenRestored)
-        place(*std::exchange(m_whenRestored, std::nullopt));
     // Window managers tell the window its state and the geometry it comes
     // back with in either order, and some in steps: the geometry may be here
     // already, or still to come in several moves and sizes, some of them
-    // larger than the free area (openbox's old place at the maximised size),
-    // and some after the program's own placement (openbox's size kept from
-    // before the screen or its free area shrank). Only where the window
-    // settles is judged, the program's placement counting as one more step.
-    if (before.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen))
+    // larger than the free area (openbox's old place at the maximised size,
+    // then the size kept from before the screen or its free area shrank).
+    // Only where the window settles is judged.
+    m_writerMayDrag = !mouseButtonHeld(*m_window.windowHandle());
+    m_restoreSettling.restart();
+}
+
+void ScreenFit::movedWhileSettling()
+{
+    // The writer's own move or resize, with a mouse button held, is never
+    // judged: the window goes where the writer takes it. A button held
+    // since the window came back is the restore's own (a double click that
+    // acts on the press, a drag that restores).
+    if (m_writerMayDrag && mouseButtonHeld(*m_window.windowHandle()))
+        endRestoreWatch();
+    else
         m_restoreSettling.restart();
 }
 
-void ScreenFit::keepComingBackWithinReach()
+void ScreenFit::endRestoreWatch()
 {
+    m_restoreSettling.stop();
+    m_areaChangedMeanwhile = false;
+    // Held back while the window manager placed the window.
+    fitMinimum();
+}
+
+void ScreenFit::restoreSettled()
+{
+    const bool areaChanged = m_areaChangedMeanwhile;
+    endRestoreWatch();
     // Whatever the writer does with the window from here on is the writer's.
-    if (outOfReachComingBack(placedWindow(m_window.geometry())))
+    const PlacedWindow settled = placedWindow(m_window.geometry());
+    if (areaChanged) {
+        if (const std::optional<QRect> correction = placementToCorrect(settled, m_design))
+            place(*correction);
+    } else if (outOfReachComingBack(settled)) {
         place(firstPlacement(available(), m_frame, m_design, devicePixelRatio()));
+    }
 }
 
 void ScreenFit::followScreen(QScreen *screen)
@@ -136,43 +164,44 @@ void ScreenFit::maximiseAgain()
 {
     // Asking for the state the window is in already asks for nothing. The
     // way through the normal state is no return to it: window managers keep
-    // the size to restore to, and the window is placed once the writer
-    // restores it.
-    const std::optional<QRect> whenRestored = std::exchange(m_whenRestored, std::nullopt);
+    // the size to restore to, and X11 window managers may tell the normal
+    // state in between, which stateChanged() takes as a restore still to
+    // settle.
     m_window.setWindowState(m_window.windowState() & ~Qt::WindowMaximized);
     m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
-    m_whenRestored = whenRestored;
 }
 
 void ScreenFit::fitMinimum()
 {
-    if (m_design.scrollBar && m_window.screen())
-        m_window.setMinimumSize(minimumWithin(available(), m_frame, m_design, devicePixelRatio()));
+    if (!m_design.scrollBar || !m_window.screen())
+        return;
+    QSize minimum = minimumWithin(available(), m_frame, m_design, devicePixelRatio());
+    // Qt resizes a window smaller than a new minimum, and X11 takes a new
+    // size for a return to the normal state: while the window manager
+    // places the window the minimum grows no larger than the window.
+    if (placingByTheWindowManager())
+        minimum = minimum.boundedTo(m_window.size());
+    m_window.setMinimumSize(minimum);
 }
 
 void ScreenFit::fitMinimumAndPlacement()
 {
     // Where the window is before a larger minimum may resize it.
-    const QRect normal = normalGeometry();
+    const QRect geometry = m_window.geometry();
     fitMinimum();
-    const std::optional<QRect> correction = placementToCorrect(placedWindow(normal), m_design);
-    if (placedByTheWindowManager())
-        m_whenRestored = correction;
-    else if (correction)
+    // Judged once the window settles back in its normal state: the window
+    // system may still count it maximised.
+    if (placingByTheWindowManager()) {
+        m_areaChangedMeanwhile = true;
+        return;
+    }
+    if (const std::optional<QRect> correction = placementToCorrect(placedWindow(geometry), m_design))
         place(*correction);
 }
 
 PlacedWindow ScreenFit::placedWindow(const QRect &geometry) const
 {
     return {available(), freeAreaOfAllScreens(), m_frame, geometry, m_placedAt, devicePixelRatio()};
-}
-
-QRect ScreenFit::normalGeometry() const
-{
-    // A window maximised before it was ever shown at its normal size may
-    // not know that size yet.
-    const QRect normal = m_window.normalGeometry();
-    return normal.isValid() ? normal : m_placedAt;
 }
 
 void ScreenFit::place(const QRect &geometry)
@@ -184,6 +213,11 @@ void ScreenFit::place(const QRect &geometry)
 bool ScreenFit::placedByTheWindowManager() const
 {
     return m_window.isMaximized() || m_window.isFullScreen();
+}
+
+bool ScreenFit::placingByTheWindowManager() const
+{
+    return placedByTheWindowManager() || m_restoreSettling.running();
 }
 
 QRect ScreenFit::available() const

@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QRect>
 
-#include <optional>
-
 class QScreen;
 class QWidget;
 
@@ -18,13 +16,18 @@ namespace platform {
 // the minimum of a scrolling window follows the free area of its screen and
 // the frame; once the window manager has framed the window, and whenever
 // its screen or the free area change, the window is placed again where
-// placementToCorrect() says. A maximised window is corrected as it returns
-// to its normal size, since window managers keep the size to restore to, and
-// again only where the geometry it settles in, once the window system has
-// left it alone for a moment, is out of reach (see outOfReachComingBack());
-// one that the change leaves reaching past the area is maximised again once
-// its minimum has given way. The window is never moved otherwise: what the
-// writer does with it stays.
+// placementToCorrect() says. While the window manager places the window
+// (maximised, full screen, or on its way back to its normal state) nothing
+// is placed: the window system may still count the window maximised, and
+// takes a new geometry for a return to the normal state. A window back from
+// maximised is judged once, on the state and geometry it settles in, once
+// the window system has left it alone for a moment: placed again where the
+// screen or its free area changed meanwhile, as placementToCorrect() says,
+// and otherwise only where it is out of reach (see outOfReachComingBack()).
+// A move the writer makes with a mouse button held while a restore settles
+// ends the watch unjudged. One that a change leaves reaching past the area
+// is maximised again once its minimum has given way. The window is never
+// moved otherwise: what the writer does with it stays.
 class ScreenFit : public QObject {
     Q_OBJECT
 
@@ -38,8 +41,8 @@ public:
     // the window is not maximised is taken as its real one.
     void frameReported(const QMargins &frame);
 
-    // Whether the window is back from maximised and the geometry it settles
-    // in is still to be judged.
+    // Whether the window is back from maximised and the state and geometry
+    // it settles in are still to be judged.
     bool restoreSettling() const { return m_restoreSettling.running(); }
 
 protected:
@@ -47,16 +50,18 @@ protected:
 
 private:
     void stateChanged(Qt::WindowStates before);
-    void keepComingBackWithinReach();
+    void movedWhileSettling();
+    void endRestoreWatch();
+    void restoreSettled();
     void followScreen(QScreen *screen);
     void screenAreaChanged();
     void maximiseAgain();
     void fitMinimum();
     void fitMinimumAndPlacement();
     PlacedWindow placedWindow(const QRect &geometry) const;
-    QRect normalGeometry() const;
     void place(const QRect &geometry);
     bool placedByTheWindowManager() const;
+    bool placingByTheWindowManager() const;
     QRect available() const;
     qreal devicePixelRatio() const;
 
@@ -65,10 +70,15 @@ private:
     QMargins m_frame;
     bool m_frameKnown = false;
     QRect m_placedAt;
-    std::optional<QRect> m_whenRestored;
-    // From a restore until the geometry the window settles in is judged:
-    // every move and resize meanwhile begins it again.
+    // The screen or its free area changed while the window manager placed
+    // the window.
+    bool m_areaChangedMeanwhile = false;
+    // From a restore until the state and geometry the window settles in are
+    // judged: every move and resize meanwhile begins it again.
     QuietSpell m_restoreSettling;
+    // Whether a move with a mouse button held is the writer's own, which
+    // ends the watch: not where a button was held as the window came back.
+    bool m_writerMayDrag = false;
     QMetaObject::Connection m_areaChange;
 };
 

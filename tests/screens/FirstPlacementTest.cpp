@@ -11,6 +11,7 @@
 #include "GeometryKeepingWindowManager.h"
 #include "PlacedFrame.h"
 #include "QtPrinters.h"
+#include "RestoreJudged.h"
 
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
@@ -24,6 +25,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -141,15 +144,6 @@ void restore(QWidget &window)
         [&] { return !window.isMaximized() && window.size() != offscreenMaximisedSize(window); }));
 }
 
-// Once the geometry the window settled in after a restore has been judged,
-// and placed again where it was out of reach.
-void waitForTheRestoreJudged(QWidget &window)
-{
-    const auto *fit = window.findChild<platform::ScreenFit *>();
-    ASSERT_NE(fit, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fit->restoreSettling(); }));
-}
-
 // The frames xfwm4 draws around a window and around a maximised one.
 const QMargins kXfwmFrame(5, 29, 5, 5);
 const QMargins kXfwmMaximisedFrame(0, 24, 0, 0);
@@ -190,6 +184,8 @@ TEST_F(FirstPlacement, MainWindowTakesItsRealFrameOnceTold)
             restore(window);
         }
         fit->frameReported(kXfwmFrame);
+        // Told as the window comes back, the frame counts once it settles.
+        waitForTheRestoreJudged(window);
         if (c.maximisedAfter) {
             maximise(window);
             fit->frameReported(kXfwmMaximisedFrame);
@@ -240,7 +236,7 @@ TEST_F(FirstPlacement, MainWindowComesBackFromMaximisedWithinReach)
         maximise(window);
         GeometryKeepingWindowManager windowManager(window, c.kept);
 
-        restore(window);
+        windowManager.restore();
 
         const QRect expected = c.placedAgain ? asAtFirst : c.kept;
         ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
@@ -256,14 +252,6 @@ TEST_F(FirstPlacement, MainWindowComesBackFromMaximisedWithinReach)
 
 using RestoreOrder = GeometryKeepingWindowManager::Order;
 
-const struct {
-    const char *what;
-    RestoreOrder order;
-} kRestoreOrders[] = {
-    {"state told first (openbox)", RestoreOrder::StateFirst},
-    {"geometry told first (xfwm4, icewm)", RestoreOrder::GeometryFirst},
-};
-
 // Maximised, then restored by a window manager that gives it the geometry
 // kept, telling it that and its state in the order given, as often as
 // asked: each pair as soon as the last step of the one before has come.
@@ -274,7 +262,7 @@ void maximiseAndRestoreTo(QWidget &window, const QRect &kept, RestoreOrder order
     GeometryKeepingWindowManager windowManager(window, kept, order, heldUp);
     for (int i = 0; i < times; ++i) {
         maximise(window);
-        window.showNormal();
+        windowManager.restore();
         ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }))
             << testing::PrintToString(window.geometry());
     }
@@ -374,6 +362,58 @@ TEST_F(FirstPlacement, MainWindowComesBackWhereTheWindowManagerPutsItUnlessOutOf
             const QRect moved = moveAsADrag(window, area.topLeft() + QPoint(60, 50));
             QTest::qWait(50);
             EXPECT_EQ(window.geometry(), moved) << "a move after";
+        }
+    }
+}
+
+// A move the writer makes with a mouse button held while a restore settles
+// is the writer's own: the window stays where the writer drags it, its
+// title bar above the screen too, and the restore is not judged. A button
+// held down as the window comes back is the restore's own, as with a double
+// click that acts on the press: that restore is judged as any other, and
+// placed again as at first where it cannot be reached.
+TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterDragsItWhileARestoreSettles)
+{
+    const QRect area = available();
+    const QPoint titleBarAbove(area.left() + 20, area.top() - 100);
+    const struct {
+        const char *what;
+        bool heldAsItComesBack;
+        std::optional<QPoint> keptAt; // where the window comes back; as placed where none
+        std::optional<QPoint> draggedTo;
+    } cases[] = {
+        {"dragged as soon as it is back, its title bar above the screen", false, std::nullopt, titleBarAbove},
+        {"restored with the button held, back with its title bar above the screen", true, titleBarAbove, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        for (const auto &o : kRestoreOrders) {
+            SCOPED_TRACE(std::string(c.what) + ", " + o.what);
+            winMain window;
+            showAndWait(window);
+            const QRect asAtFirst = window.geometry();
+            const auto *fit = window.findChild<platform::ScreenFit *>();
+            ASSERT_NE(fit, nullptr);
+            maximise(window);
+            const QRect kept(c.keptAt.value_or(asAtFirst.topLeft()), asAtFirst.size());
+            GeometryKeepingWindowManager windowManager(window, kept, o.order);
+            QWindow &handle = *window.windowHandle();
+            // On the frame, where the writer takes hold of a window.
+            const QPoint onTheFrame(-1, -1);
+            if (c.heldAsItComesBack)
+                QTest::mousePress(&handle, Qt::LeftButton, {}, onTheFrame);
+
+            windowManager.restore();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
+            ASSERT_TRUE(fit->restoreSettling()) << "the restore settled before the writer took hold of the window";
+            QRect expected = asAtFirst;
+            if (c.draggedTo) {
+                QTest::mousePress(&handle, Qt::LeftButton, {}, onTheFrame);
+                expected = moveAsADrag(window, *c.draggedTo);
+            }
+            QTest::mouseRelease(&handle, Qt::LeftButton, {}, onTheFrame);
+
+            waitForTheRestoreJudged(window);
+            EXPECT_EQ(window.geometry(), expected);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "GeometryKeepingWindowManager.h"
 #include "QtPrinters.h"
+#include "RestoreJudged.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -60,6 +63,13 @@ TEST(ScreenChange, MinimumFollowsTheScreenTheWindowIsOn)
     EXPECT_TRUE(desktop->availableGeometry().contains(window.frameGeometry()));
 }
 
+// Where a window manager brings back a maximised window moved onto another
+// screen: the geometry it had, moved along with it.
+QRect movedAlong(const QRect &geometry, const QScreen &from, const QScreen &to)
+{
+    return geometry.translated(to.geometry().topLeft() - from.geometry().topLeft());
+}
+
 // A window on a screen it does not fit, or left partly past the free area
 // of the screens, comes within the free area of the screen it is now on, as
 // at first placement: whether the writer had moved it or not, and when it
@@ -86,15 +96,20 @@ TEST(ScreenChange, WindowMovedToASmallerScreenComesWithinItsFreeArea)
         if (c.movedByTheWriter)
             window.move(*c.movedByTheWriter);
 
+        std::optional<GeometryKeepingWindowManager> windowManager;
         if (c.maximised) {
+            const QRect normal = window.geometry();
             window.showMaximized();
             ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
+            windowManager.emplace(window, movedAlong(normal, *desktop, *laptop));
         }
 
         window.windowHandle()->setScreen(laptop);
-        if (c.maximised) {
-            window.showNormal();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
+        if (windowManager) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager->answered(); }));
+            windowManager->restore();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager->gaveItBack(); }));
+            waitForTheRestoreJudged(window);
         }
 
         ASSERT_EQ(window.screen(), laptop);
@@ -105,40 +120,93 @@ TEST(ScreenChange, WindowMovedToASmallerScreenComesWithinItsFreeArea)
     }
 }
 
-// A maximised window moved onto a smaller screen ends maximised within that
-// screen's free area, though its minimum had kept it from fitting there, and
-// comes back from maximised within it, also where the window manager then
-// gives it back the size it had on the larger screen.
-TEST(ScreenChange, AMaximisedWindowMovedToASmallerScreenStaysMaximisedWithinIt)
+// Whether the frame lies within the area, where at a fractional scale the
+// frame of a maximised window, rounded to whole pixels, may reach a pixel
+// past the area on each side.
+bool withinAtItsScale(const QRect &area, const QRect &frame, const QScreen &screen)
 {
-    QScreen *laptop = screenNamed("laptop");
-    ASSERT_NE(laptop, nullptr) << "the laptop's test screen is missing";
-    for (const bool sizeKept : {false, true}) {
-        SCOPED_TRACE(sizeKept ? "the window manager gives back the size it kept" : "restored");
+    const int rounding = screen.devicePixelRatio() == 1.0 ? 0 : 1;
+    return area.adjusted(-rounding, -rounding, rounding, rounding).contains(frame);
+}
+
+// Where the window manager brings a window back from maximised on the
+// screen it was moved to, from the geometry it had before.
+using KeptPlace = std::function<QRect(const QRect &normal, const QScreen &from, const QScreen &to)>;
+
+struct KeptPlaceCase {
+    const char *what;
+    KeptPlace kept;
+};
+
+// A maximised window moved from one screen onto another, the program
+// maximising it again within the new free area, ends maximised within that
+// area once the state it settles in has been judged, and comes back from
+// maximised within it. The window manager tells the normal state that the
+// program's maximise again passes through, before its geometry or after.
+void expectMaximisedWithinAfterTheMove(QScreen &from, QScreen &to, const KeptPlaceCase &place)
+{
+    for (const auto &o : kRestoreOrders) {
+        SCOPED_TRACE(std::string(place.what) + ", " + o.what);
         winMain window;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const QSize before = window.size();
+        if (window.screen() != &from)
+            window.windowHandle()->setScreen(&from);
+        const QRect normal = window.geometry();
         window.showMaximized();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
+        const QRect area = to.availableGeometry();
+        GeometryKeepingWindowManager windowManager(window, place.kept(normal, from, to), o.order);
 
-        window.windowHandle()->setScreen(laptop);
+        window.windowHandle()->setScreen(&to);
 
-        const QRect area = laptop->availableGeometry();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized() && area.contains(window.frameGeometry()); }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.answered(); }));
+        waitForTheRestoreJudged(window);
+        ASSERT_EQ(window.screen(), &to);
+        EXPECT_TRUE(window.isMaximized() && withinAtItsScale(area, window.frameGeometry(), to))
             << (window.isMaximized() ? "maximised " : "not maximised ")
             << testing::PrintToString(window.frameGeometry());
-        std::optional<GeometryKeepingWindowManager> windowManager;
-        if (sizeKept)
-            windowManager.emplace(window, QRect(area.topLeft() + QPoint(20, 40), before));
-        window.showNormal();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized() && (!windowManager || windowManager->gaveItBack()); }));
-        // Where it settles, once that has been judged.
-        const auto *fit = window.findChild<platform::ScreenFit *>();
-        ASSERT_NE(fit, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !fit->restoreSettling(); }));
+        windowManager.restore();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
+        waitForTheRestoreJudged(window);
         EXPECT_TRUE(area.contains(window.frameGeometry())) << testing::PrintToString(window.frameGeometry());
     }
+}
+
+// Onto a smaller screen, though the window's minimum had kept it from
+// fitting there. Back from maximised, the window is placed again within the
+// new free area wherever its frame reaches past it: moved along from the
+// larger screen, at the size kept from there, or partly past the edge of
+// the screen with its title bar in reach.
+TEST(ScreenChange, AMaximisedWindowMovedToASmallerScreenStaysMaximisedWithinIt)
+{
+    QScreen *desktop = screenNamed("desktop");
+    QScreen *laptop = screenNamed("laptop");
+    ASSERT_TRUE(desktop && laptop) << "the two test screens are missing";
+    const KeptPlaceCase places[] = {
+        {"restored", movedAlong},
+        {"the window manager gives back the size it kept",
+         [](const QRect &normal, const QScreen &, const QScreen &to) {
+             return QRect(to.availableGeometry().topLeft() + QPoint(20, 40), normal.size());
+         }},
+        {"partly past the edge of the screen",
+         [](const QRect &, const QScreen &, const QScreen &to) {
+             const QRect area = to.availableGeometry();
+             return QRect(area.center(), area.size() * 3 / 4);
+         }},
+    };
+    for (const KeptPlaceCase &place : places)
+        expectMaximisedWithinAfterTheMove(*desktop, *laptop, place);
+}
+
+// Onto a larger screen, where the window's minimum grows larger than the
+// window maximised on the smaller one.
+TEST(ScreenChange, AMaximisedWindowMovedToALargerScreenStaysMaximisedWithinIt)
+{
+    QScreen *desktop = screenNamed("desktop");
+    QScreen *laptop = screenNamed("laptop");
+    ASSERT_TRUE(desktop && laptop) << "the two test screens are missing";
+    expectMaximisedWithinAfterTheMove(*laptop, *desktop, {"restored", movedAlong});
 }
 
 } // namespace
