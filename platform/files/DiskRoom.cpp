@@ -3,7 +3,6 @@
 #include "platform/files/Ext4Reserve.h"
 
 #include <linux/magic.h>
-#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 
@@ -27,15 +26,12 @@ bool copiesWhatIsWrittenOver(__fsword_t type)
 // user and group, where this writer is among them; elsewhere, where it
 // cannot be told who may take them, all of them, so that the reservation
 // judges.
-qint64 mostForWriter(int descriptor, __fsword_t type, const struct statvfs &disk)
+qint64 mostForWriter(dev_t device, __fsword_t type, const struct statvfs &disk)
 {
     const qint64 free = qint64(disk.f_bfree);
     if (disk.f_bfree == disk.f_bavail || type != EXT4_SUPER_MAGIC)
         return free;
-    struct stat file {};
-    if (::fstat(descriptor, &file) != 0)
-        return free;
-    const Ext4Reserve reserve = ext4ReserveOn(file.st_dev);
+    const Ext4Reserve reserve = ext4ReserveOn(device);
     if (!reserve.mayUseIt)
         return free;
     if (!*reserve.mayUseIt)
@@ -47,7 +43,7 @@ qint64 mostForWriter(int descriptor, __fsword_t type, const struct statvfs &disk
 
 } // namespace
 
-std::optional<DiskRoom> diskRoomOf(int descriptor)
+std::optional<DiskRoom> diskRoomOf(int descriptor, dev_t device)
 {
     struct statfs system {};
     struct statvfs disk {};
@@ -56,7 +52,7 @@ std::optional<DiskRoom> diskRoomOf(int descriptor)
         return std::nullopt;
     return DiskRoom{
         .blockBytes = qint64(disk.f_frsize),
-        .mostForWriter = mostForWriter(descriptor, system.f_type, disk),
+        .mostForWriter = mostForWriter(device, system.f_type, disk),
         .leftToEveryone = qint64(disk.f_bavail),
         .overwritingTakesRoom = copiesWhatIsWrittenOver(system.f_type),
     };

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -21,7 +22,8 @@ struct DiskRoom {
     bool overwritingTakesRoom = false;
 };
 
-// Nothing where the file system does not tell its room.
-std::optional<DiskRoom> diskRoomOf(int descriptor);
+// The room of the file system that holds the open file of the device
+// given; nothing where the file system does not tell it.
+std::optional<DiskRoom> diskRoomOf(int descriptor, dev_t device);
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -65,29 +66,44 @@ std::optional<ReserveOwners> reserveOwners(dev_t device)
     return std::nullopt;
 }
 
-// The id as the kernel knows it, outside any user namespace, through the
-// map given (/proc/self/uid_map or gid_map).
-std::optional<qint64> outsideId(const QString &map, qint64 id)
-{
-    const std::optional<QByteArray> lines = contentsOf(map);
-    if (!lines)
-        return std::nullopt;
-    for (const QByteArray &line : lines->split('\n')) {
-        const QByteArrayList range = line.simplified().split(' ');
-        if (range.size() != 3)
-            continue;
-        const qint64 inside = range[0].toLongLong();
-        const qint64 outside = range[1].toLongLong();
-        if (id >= inside && id < inside + range[2].toLongLong())
-            return outside + (id - inside);
+// A map of ids from this process's user namespace to those the kernel
+// knows outside any (/proc/self/uid_map or gid_map).
+class IdMap {
+public:
+    // Nothing where the map cannot be read.
+    static std::optional<IdMap> read(const QString &path)
+    {
+        const std::optional<QByteArray> lines = contentsOf(path);
+        if (!lines)
+            return std::nullopt;
+        return IdMap(lines->split('\n'));
     }
-    return std::nullopt;
-}
+
+    // Nothing where the id is not mapped.
+    std::optional<qint64> outside(qint64 id) const
+    {
+        for (const QByteArray &line : m_ranges) {
+            const QByteArrayList range = line.simplified().split(' ');
+            if (range.size() != 3)
+                continue;
+            const qint64 inside = range[0].toLongLong();
+            if (id >= inside && id < inside + range[2].toLongLong())
+                return range[1].toLongLong() + (id - inside);
+        }
+        return std::nullopt;
+    }
+
+private:
+    explicit IdMap(QByteArrayList ranges) : m_ranges(std::move(ranges)) {}
+
+    QByteArrayList m_ranges;
+};
 
 std::optional<bool> inGroup(qint64 group)
 {
+    const std::optional<IdMap> groupMap = IdMap::read(QStringLiteral("/proc/self/gid_map"));
     const int most = ::getgroups(0, nullptr);
-    if (most < 0)
+    if (!groupMap || most < 0)
         return std::nullopt;
     std::vector<gid_t> groups(most);
     const int count = ::getgroups(most, groups.data());
@@ -96,10 +112,10 @@ std::optional<bool> inGroup(qint64 group)
     groups.resize(count);
     groups.push_back(::getegid());
     for (const gid_t ours : groups) {
-        const std::optional<qint64> outside = outsideId(QStringLiteral("/proc/self/gid_map"), ours);
-        if (!outside)
+        const std::optional<qint64> id = groupMap->outside(ours);
+        if (!id)
             return std::nullopt;
-        if (*outside == group)
+        if (*id == group)
             return true;
     }
     return false;
@@ -139,7 +155,8 @@ std::optional<bool> mayUseTheReserve(dev_t device)
         return std::nullopt;
     // The kernel judges by the user and group the files are written as,
     // which are the effective ones: this program never sets others.
-    const std::optional<qint64> user = outsideId(QStringLiteral("/proc/self/uid_map"), ::geteuid());
+    const std::optional<IdMap> userMap = IdMap::read(QStringLiteral("/proc/self/uid_map"));
+    const std::optional<qint64> user = userMap ? userMap->outside(::geteuid()) : std::nullopt;
     return anyOf({
         user ? std::optional(*user == owners->user) : std::nullopt,
         // Root's group is no reserve group.

@@ -75,7 +75,7 @@ qint64 blocksFor(qint64 bytes, qint64 blockBytes)
 // the reservation alone judges.
 bool lacksRoom(int descriptor, const struct stat &file, qint64 length)
 {
-    const std::optional<DiskRoom> room = diskRoomOf(descriptor);
+    const std::optional<DiskRoom> room = diskRoomOf(descriptor, file.st_dev);
     if (!room)
         return false;
     const qint64 block = room->blockBytes;

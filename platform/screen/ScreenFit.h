@@ -25,8 +25,8 @@ namespace platform {
 // screen or its free area changed meanwhile, as placementToCorrect() says,
 // and otherwise only where it is out of reach (see outOfReachComingBack()).
 // A move the writer makes with a mouse button held while a restore settles
-// ends the watch unjudged. One that a change leaves reaching past the area
-// is maximised again once its minimum has given way. The window is never
+// ends the watch unjudged. A maximised window that a change leaves reaching
+// past the area is maximised again once its minimum has given way. The window is never
 // moved otherwise: what the writer does with it stays.
 class ScreenFit : public QObject {
     Q_OBJECT

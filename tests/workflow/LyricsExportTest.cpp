@@ -1600,6 +1600,11 @@ TEST(SaveLyrics, WritingInPlaceOnANearlyFullDiskSavesOrLeavesAllAsItWas)
         makeHardLinkedFile(folder, old);
         leaveFreeBlocks(folder, c.freeBlocks);
         const DiskBefore before = diskBefore(folder, old);
+        // What the file grows by fits in all the free blocks, which no one
+        // is given whole: each row asks who may have which of them.
+        const blksize_t block = statusOf(folder.filePath("a.txt")).st_blksize;
+        ASSERT_LE(fsblkcnt_t((c.lyricsBytes + block - 1) / block - before.blocks * 512 / block), before.free.all)
+            << "the disk was not filled as the rows need";
         const QString lyrics = linesOfSize(c.lyricsBytes, QLatin1Char('x'));
         LyricWorkspace w;
         w.lyrics().SetText(lyrics);
