@@ -1478,6 +1478,31 @@ std::optional<std::string> becomeRootOfAUserNamespace()
     return std::nullopt;
 }
 
+// Root of a user namespace made by root of another: the maps of its ids
+// name only the ids of the namespace above, which are root's again.
+std::optional<std::string> becomeRootOfANamespaceInsideAnother()
+{
+    if (std::optional<std::string> failure = becomeRootOfAUserNamespace())
+        return failure;
+    return becomeRootOfAUserNamespace();
+}
+
+// Takes with the filler what is left only to root, which the test is.
+void takeRootsRoom(const QDir &folder)
+{
+    const int filler = open(encoded(folder.filePath("filler")), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(filler, 0) << std::strerror(errno);
+    for (off_t blocks = 1024; blocks > 0;) {
+        struct stat file {};
+        ASSERT_EQ(fstat(filler, &file), 0);
+        if (fallocate(filler, 0, file.st_size, blocks * file.st_blksize) == 0)
+            continue;
+        ASSERT_EQ(errno, ENOSPC);
+        blocks /= 2;
+    }
+    close(filler);
+}
+
 // A disk whose free room is scattered in single blocks: the extent tree of a
 // reservation there takes blocks of its own, which the cut after a failed
 // reservation does not give back. Lyrics that plainly do not fit reserve
@@ -1485,11 +1510,11 @@ std::optional<std::string> becomeRootOfAUserNamespace()
 // kept for it.
 TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
 {
-    // 16 MiB of 1 KiB blocks. Once the room of others than root is filled
-    // and single blocks are given back: with none kept for root, 1800 of
-    // them leave some 2.1 MiB free, 1.7 MiB of it for others than root (ext4
-    // keeps some room for itself); with a twentieth kept for root, 1000 of
-    // them leave 2.1 MiB, 1 MiB for others than root, 1.8 MiB for root.
+    // 16 MiB of 1 KiB blocks. Once all the room root may take is filled and
+    // single blocks are given back: with none kept for root, 1800 of them
+    // leave some 2.1 MiB free, 1.7 MiB of it for others than root (ext4
+    // keeps some room for itself); with a twentieth (819 blocks) kept for
+    // root, they leave 1.8 MiB for root and 1 MiB for others.
     const struct {
         const char *what;
         int percentKeptForRoot;
@@ -1505,7 +1530,14 @@ TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
         // Root there is the writer to the file system.
         {"2 MB of lyrics, by root of a user namespace", 0, 1800, 2'000'000, kUnprivileged, false,
          becomeRootOfAUserNamespace},
-        {"1.4 MB of lyrics, within the room root may use", 5, 1000, 1'400'000, std::nullopt, true},
+        {"1.4 MB of lyrics, within the room root may use", 5, 1800, 1'400'000, std::nullopt, true},
+        {"1.4 MB of lyrics, within root's room, by the writer", 5, 1800, 1'400'000, kUnprivileged, false},
+        // Who root of a user namespace is to the file system cannot be
+        // told from inside: only the room left to every user counts.
+        {"1.4 MB of lyrics, within root's room, by root of a user namespace", 5, 1800, 1'400'000, kUnprivileged,
+         false, becomeRootOfAUserNamespace},
+        {"1.4 MB of lyrics, within root's room, by root of a namespace inside another", 5, 1800, 1'400'000,
+         kUnprivileged, false, becomeRootOfANamespaceInsideAnother},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1518,6 +1550,7 @@ TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
         makeHardLinkedFile(folder, old);
         // Every other block of a filler given back.
         leaveFreeBlocks(folder, 0);
+        takeRootsRoom(folder);
         const int filler = open(encoded(folder.filePath("filler")), O_WRONLY | O_CLOEXEC);
         for (fsblkcnt_t block = 0; block < c.givenBack; ++block)
             ASSERT_EQ(fallocate(filler, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(2 * block * 1024), 1024), 0)
