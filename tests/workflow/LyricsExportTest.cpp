@@ -220,6 +220,21 @@ QString writtenBack(int error)
         .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
+QString notPutBack(int error, int restoreError)
+{
+    return QStringLiteral("The lyrics could not be written into the file (%1), and its old text could not be put "
+                          "back (%2), so the file may no longer be as it was.")
+        .arg(reasonOf(error), reasonOf(restoreError));
+}
+
+// The file's text is back, but not the room the save took on the disk.
+QString roomKept(int error, int giveBackError)
+{
+    return QStringLiteral("The lyrics could not be written into the file (%1). It holds its old text, but the room "
+                          "taken for the lyrics could not be given back to the disk (%2).")
+        .arg(reasonOf(error), reasonOf(giveBackError));
+}
+
 // What a folder's sync that fails after the rename or link says of the
 // new file.
 const QString kReplacedButNotLasting = QStringLiteral(
@@ -1607,6 +1622,8 @@ TEST(SaveLyrics, WritingInPlaceOnANearlyFullDiskSavesOrLeavesAllAsItWas)
          kUnprivileged, false},
         {"btrfs, room for just what the file grows by", SmallFileSystem::btrfs(), 128 * kMiB, 10, kLyricsBytes,
          kUnprivileged, false},
+        {"btrfs, room for the lyrics but not for the old text written back too", SmallFileSystem::btrfs(),
+         128 * kMiB, 30, kLyricsBytes, kUnprivileged, false},
         {"btrfs, room for the lyrics and the old text written back", SmallFileSystem::btrfs(), 128 * kMiB, 40,
          kLyricsBytes, kUnprivileged, true},
         // XFS reserves for the worst case of a whole range, blocks the file
@@ -1694,6 +1711,64 @@ TEST(SaveLyrics, ABtrfsFilledDuringTheSaveGetsTheOldTextBack)
     }
 }
 
+// A file that begins with a hole: lyrics written over it take room there,
+// which is reserved first. A save that fails gives back what it took in
+// the hole, and writes no zeros back into it: the file takes the blocks it
+// took, and the disk has its free room. A hole that cannot be given back
+// is said to be so.
+TEST(SaveLyrics, AFailedSaveIntoAFileWithHolesKeepsNoRoom)
+{
+    // 1 KiB blocks: 160 of hole, 160 of text; the lyrics fill 150 of the hole.
+    constexpr qsizetype kHoleBytes = 160 * 1024;
+    const QByteArray text = linesOfSize(160 * 1024, QLatin1Char('o')).toUtf8();
+    const QString lyrics = linesOfSize(150 * 1024, QLatin1Char('x'));
+    const auto realDisk = [] { return std::make_shared<platform::DiskWrites>(); };
+    const auto filledDuringTheWrite = [] { return std::make_shared<DiskWithRoom>(100 * 1024, 1); };
+    const auto noHolePunched = [] { return refuseHolePunches(EIO); };
+    const struct {
+        const char *what;
+        fsblkcnt_t freeBlocks;
+        std::function<std::shared_ptr<platform::DiskWrites>()> disk;
+        QString reason;
+        ChildPreparation prepare = {};
+    } cases[] = {
+        {"too little room for the lyrics in the hole", 80, realDisk, kNoSpaceLeftUnchanged},
+        {"a disk filled while the lyrics are written", 400, filledDuringTheWrite, writtenBack(ENOSPC)},
+        {"too little room, and no hole can be punched", 80, realDisk, roomKept(ENOSPC, EIO), noHolePunched},
+        {"a disk filled while the lyrics are written, and no hole can be punched", 400, filledDuringTheWrite,
+         roomKept(ENOSPC, EIO), noHolePunched},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallFileSystem small(SmallFileSystem::ext4(1024), 16 * kMiB);
+        if (small.failure())
+            GTEST_SKIP() << *small.failure();
+        const QDir folder(small.path());
+        makeHardLinkedFile(folder, {});
+        const int file = open(encoded(folder.filePath("a.txt")), O_WRONLY | O_CLOEXEC);
+        ASSERT_EQ(pwrite(file, text.constData(), text.size(), kHoleBytes), text.size()) << std::strerror(errno);
+        close(file);
+        leaveFreeBlocks(folder, c.freeBlocks);
+        const DiskBefore before = diskBefore(folder, QByteArray(kHoleBytes, '\0') + text);
+        const auto disk = c.disk();
+        LyricWorkspace w(*disk);
+        w.lyrics().SetText(lyrics);
+        w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+        const ChildSave outcome = saveInChild(w, kUnprivileged, c.prepare);
+
+        if (outcome.failure)
+            GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+        EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + c.reason});
+        EXPECT_EQ(fileBytes(folder.filePath("b.txt")), before.text);
+        if (!c.prepare) {
+            EXPECT_EQ(statusOf(folder.filePath("a.txt")).st_blocks, before.blocks);
+            EXPECT_EQ(freeBlocksUnder(folder), before.free)
+                << "free blocks before: " << before.free.all << ", for others than root: " << before.free.others;
+        }
+    }
+}
+
 // Old text far longer than the lyrics: only what the lyrics overwrite is
 // read and kept, so the save costs what the lyrics cost. The old file is
 // sparse, so it takes no room on the disk.
@@ -1741,6 +1816,7 @@ struct RewriteFailureCase {
     // The old text is 4096 bytes long.
     qsizetype lyricsBytes = 8192;
     ChildPreparation prepare = {};
+    bool beginsWithTheOldText = false;
 };
 
 class RewriteFailureTest : public testing::TestWithParam<RewriteFailureCase> {};
@@ -1754,7 +1830,9 @@ TEST_P(RewriteFailureTest, SaysWhetherTheOldTextIsBack)
     makeHardLinkedFile(folder, old);
     const auto disk = c.disk ? c.disk() : std::make_shared<platform::DiskWrites>();
     LyricWorkspace w(*disk);
-    const QString lyrics = linesOfSize(c.lyricsBytes, QLatin1Char('x'));
+    const QString lyrics = c.beginsWithTheOldText
+                               ? QString::fromUtf8(old) + linesOfSize(c.lyricsBytes - old.size(), QLatin1Char('x'))
+                               : linesOfSize(c.lyricsBytes, QLatin1Char('x'));
     w.lyrics().SetText(lyrics);
     w.seams.nextSaveFileName = folder.filePath("a.txt");
 
@@ -1789,10 +1867,18 @@ INSTANTIATE_TEST_SUITE_P(
                            writtenBack(ENOSPC), Left::TheOldText},
         RewriteFailureCase{"failing sync", [] { return failingFileSync(1); }, writtenBack(EIO), Left::TheOldText},
         RewriteFailureCase{"disk full for good part-way", [] { return std::make_shared<DiskWithRoom>(1000); },
-                           QStringLiteral("The lyrics could not be written into the file (%1), and its old text "
-                                          "could not be put back (%1), so the file may no longer be as it was.")
-                               .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))),
-                           Left::Unknown},
+                           notPutBack(ENOSPC, ENOSPC), Left::Unknown},
+        // Room was reserved past the old end: a cut that fails keeps it.
+        RewriteFailureCase{"failing cut after longer lyrics failed before the old end",
+                           [] { return std::make_shared<DiskWithRoom>(1000, 1); }, roomKept(ENOSPC, EIO),
+                           Left::TheOldText, 8192, [] { return refuseLengthChanges(EIO); }},
+        RewriteFailureCase{"failing cut after a reservation ran out of room",
+                           [] { return std::make_shared<PartReservingDisk>(); }, roomKept(ENOSPC, EIO),
+                           Left::TheOldText, 8192, [] { return refuseLengthChanges(EIO); }},
+        // No byte of the old text changed, but the file grew past it.
+        RewriteFailureCase{"failing cut after lyrics that begin with the old text grew the file",
+                           [] { return std::make_shared<DiskWithRoom>(4096 + 1000, 1); }, notPutBack(ENOSPC, EIO),
+                           Left::Unknown, 8192, [] { return refuseLengthChanges(EIO); }, true},
         // Shorter lyrics: the file is cut to their length only once they
         // are synced, and its end is never touched before.
         RewriteFailureCase{"failing sync before the cut", [] { return failingFileSync(1); }, writtenBack(EIO),
