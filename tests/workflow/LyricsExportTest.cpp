@@ -1718,10 +1718,11 @@ TEST(SaveLyrics, ABtrfsFilledDuringTheSaveGetsTheOldTextBack)
 // is said to be so.
 TEST(SaveLyrics, AFailedSaveIntoAFileWithHolesKeepsNoRoom)
 {
-    // 1 KiB blocks: 160 of hole, 160 of text; the lyrics fill 150 of the hole.
+    // 1 KiB blocks: 160 of hole, 160 of text; the lyrics fill 150 of the
+    // hole, the last in part.
     constexpr qsizetype kHoleBytes = 160 * 1024;
     const QByteArray text = linesOfSize(160 * 1024, QLatin1Char('o')).toUtf8();
-    const QString lyrics = linesOfSize(150 * 1024, QLatin1Char('x'));
+    const QString lyrics = linesOfSize(150 * 1024 - 100, QLatin1Char('x'));
     const auto realDisk = [] { return std::make_shared<platform::DiskWrites>(); };
     const auto filledDuringTheWrite = [] { return std::make_shared<DiskWithRoom>(100 * 1024, 1); };
     const auto noHolePunched = [] { return refuseHolePunches(EIO); };
@@ -1730,13 +1731,18 @@ TEST(SaveLyrics, AFailedSaveIntoAFileWithHolesKeepsNoRoom)
         fsblkcnt_t freeBlocks;
         std::function<std::shared_ptr<platform::DiskWrites>()> disk;
         QString reason;
+        bool roomBack;
         ChildPreparation prepare = {};
     } cases[] = {
-        {"too little room for the lyrics in the hole", 80, realDisk, kNoSpaceLeftUnchanged},
-        {"a disk filled while the lyrics are written", 400, filledDuringTheWrite, writtenBack(ENOSPC)},
-        {"too little room, and no hole can be punched", 80, realDisk, roomKept(ENOSPC, EIO), noHolePunched},
+        {"too little room for the lyrics in the hole", 80, realDisk, kNoSpaceLeftUnchanged, true},
+        {"a disk filled while the lyrics are written", 400, filledDuringTheWrite, writtenBack(ENOSPC), true},
+        {"too little room, and no hole can be punched", 80, realDisk, roomKept(ENOSPC, EIO), false, noHolePunched},
         {"a disk filled while the lyrics are written, and no hole can be punched", 400, filledDuringTheWrite,
-         roomKept(ENOSPC, EIO), noHolePunched},
+         roomKept(ENOSPC, EIO), false, noHolePunched},
+        // Nothing was reserved or written, so no hole needs punching.
+        {"a file system that neither reserves room nor punches holes, full at the first byte", 400,
+         [] { return std::make_shared<DiskWithRoom>(0, 1); }, kNoSpaceLeftUnchanged, true,
+         [] { return refuseRoomReservation(EOPNOTSUPP); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1761,7 +1767,7 @@ TEST(SaveLyrics, AFailedSaveIntoAFileWithHolesKeepsNoRoom)
             GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
         EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + c.reason});
         EXPECT_EQ(fileBytes(folder.filePath("b.txt")), before.text);
-        if (!c.prepare) {
+        if (c.roomBack) {
             EXPECT_EQ(statusOf(folder.filePath("a.txt")).st_blocks, before.blocks);
             EXPECT_EQ(freeBlocksUnder(folder), before.free)
                 << "free blocks before: " << before.free.all << ", for others than root: " << before.free.others;
