@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <initializer_list>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace platform {
@@ -66,44 +66,20 @@ std::optional<ReserveOwners> reserveOwners(dev_t device)
     return std::nullopt;
 }
 
-// A map of ids from this process's user namespace to those the kernel
-// knows outside any (/proc/self/uid_map or gid_map).
-class IdMap {
-public:
-    // Nothing where the map cannot be read.
-    static std::optional<IdMap> read(const QString &path)
-    {
-        const std::optional<QByteArray> lines = contentsOf(path);
-        if (!lines)
-            return std::nullopt;
-        return IdMap(lines->split('\n'));
-    }
-
-    // Nothing where the id is not mapped.
-    std::optional<qint64> outside(qint64 id) const
-    {
-        for (const QByteArray &line : m_ranges) {
-            const QByteArrayList range = line.simplified().split(' ');
-            if (range.size() != 3)
-                continue;
-            const qint64 inside = range[0].toLongLong();
-            if (id >= inside && id < inside + range[2].toLongLong())
-                return range[1].toLongLong() + (id - inside);
-        }
-        return std::nullopt;
-    }
-
-private:
-    explicit IdMap(QByteArrayList ranges) : m_ranges(std::move(ranges)) {}
-
-    QByteArrayList m_ranges;
-};
-
-std::optional<bool> inGroup(qint64 group)
+// Whether this process is outside any user namespace, where its ids are
+// those the mount names. Inside one, /proc/self/uid_map gives the ids of the
+// namespace above alone, and the kernel shows no ancestor, so how deep the
+// namespace lies cannot be told.
+bool outsideUserNamespaces()
 {
-    const std::optional<IdMap> groupMap = IdMap::read(QStringLiteral("/proc/self/gid_map"));
+    struct stat space {};
+    return ::stat("/proc/self/ns/user", &space) == 0 && space.st_ino == kInitialUserNamespace;
+}
+
+std::optional<bool> inGroup(gid_t group)
+{
     const int most = ::getgroups(0, nullptr);
-    if (!groupMap || most < 0)
+    if (most < 0)
         return std::nullopt;
     std::vector<gid_t> groups(most);
     const int count = ::getgroups(most, groups.data());
@@ -111,29 +87,18 @@ std::optional<bool> inGroup(qint64 group)
         return std::nullopt;
     groups.resize(count);
     groups.push_back(::getegid());
-    for (const gid_t ours : groups) {
-        const std::optional<qint64> id = groupMap->outside(ours);
-        if (!id)
-            return std::nullopt;
-        if (*id == group)
-            return true;
-    }
-    return false;
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
-// Whether this process may use reserved room on any file system.
+// Whether this process, outside any user namespace, may use reserved room
+// on any file system.
 std::optional<bool> mayUseReservedRoom()
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
     if (::syscall(SYS_capget, &header, data) != 0)
         return std::nullopt;
-    if (!(data[CAP_TO_INDEX(CAP_SYS_RESOURCE)].effective & CAP_TO_MASK(CAP_SYS_RESOURCE)))
-        return false;
-    struct stat space {};
-    if (::stat("/proc/self/ns/user", &space) != 0)
-        return std::nullopt;
-    return space.st_ino == kInitialUserNamespace;
+    return (data[CAP_TO_INDEX(CAP_SYS_RESOURCE)].effective & CAP_TO_MASK(CAP_SYS_RESOURCE)) != 0;
 }
 
 // True where any answer is, nothing where none is but one cannot be told.
@@ -155,12 +120,10 @@ std::optional<bool> mayUseTheReserve(dev_t device)
         return std::nullopt;
     // The kernel judges by the user and group the files are written as,
     // which are the effective ones: this program never sets others.
-    const std::optional<IdMap> userMap = IdMap::read(QStringLiteral("/proc/self/uid_map"));
-    const std::optional<qint64> user = userMap ? userMap->outside(::geteuid()) : std::nullopt;
     return anyOf({
-        user ? std::optional(*user == owners->user) : std::nullopt,
+        qint64(::geteuid()) == owners->user,
         // Root's group is no reserve group.
-        owners->group == 0 ? std::optional(false) : inGroup(owners->group),
+        owners->group == 0 ? std::optional(false) : inGroup(gid_t(owners->group)),
         mayUseReservedRoom(),
     });
 }
@@ -182,7 +145,9 @@ std::optional<qint64> keptForItself(dev_t device)
 
 Ext4Reserve ext4ReserveOn(dev_t device)
 {
-    return {mayUseTheReserve(device), keptForItself(device)};
+    if (!outsideUserNamespaces())
+        return {std::nullopt, keptForItself(device), true};
+    return {mayUseTheReserve(device), keptForItself(device), false};
 }
 
 } // namespace platform

@@ -13,12 +13,15 @@ struct Ext4Reserve {
     // Whether this process may take the blocks kept for the reserve's user
     // and group, as the kernel judges: its user is the mount's resuid (root
     // by default), it is in the mount's resgid, or it may use reserved room
-    // (CAP_SYS_RESOURCE, which counts only outside a user namespace).
-    // Nothing where that cannot be told.
+    // (CAP_SYS_RESOURCE). Nothing where that cannot be told, as inside any
+    // user namespace.
     std::optional<bool> mayUseIt;
     // The clusters ext4 keeps for itself, which no one takes; nothing where
     // the system does not tell.
     std::optional<qint64> keptForItself;
+    // Whether this process is inside a user namespace, whose ids cannot be
+    // matched with those the mount names.
+    bool insideUserNamespace = false;
 };
 
 Ext4Reserve ext4ReserveOn(dev_t device);

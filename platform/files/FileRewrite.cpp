@@ -5,6 +5,7 @@
 #include "platform/files/Descriptor.h"
 #include "platform/files/DiskRoom.h"
 #include "platform/files/DiskWrites.h"
+#include "platform/files/RoomReservation.h"
 #include "platform/files/SaveFailure.h"
 #include "platform/files/SaveTarget.h"
 
@@ -14,9 +15,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -53,6 +56,18 @@ SaveFailure cutNotSynced(int error)
                            .arg(systemReason(error)));
 }
 
+SaveFailure roomKept(int error, int giveBackError)
+{
+    return SaveFailure(QStringLiteral("The lyrics could not be written into the file (%1). It holds its old text, "
+                                      "but the room taken for the lyrics could not be given back to the disk (%2).")
+                           .arg(systemReason(error), systemReason(giveBackError)));
+}
+
+// What the box says where memory runs out while roomKept() is made.
+const QString kRoomKeptWithoutMemory = QStringLiteral(
+    "The lyrics could not be written into the file, and there was not enough memory to say why. It holds its old "
+    "text, but the room taken for the lyrics could not be given back to the disk.");
+
 // What the box says where memory runs out while one of the above is made.
 const QString kFailedWithoutMemory = QStringLiteral(
     "The save into the file did not finish, and there was not enough memory to say why. The file may hold the "
@@ -80,32 +95,13 @@ bool lacksRoom(int descriptor, const struct stat &file, qint64 length)
         return false;
     const qint64 block = room->blockBytes;
     if (room->overwritingTakesRoom) {
+        // Blocks that were holes are punched, not written back: counting
+        // them too keeps this a bound.
         const qint64 writtenBack = blocksFor(std::min<qint64>(file.st_size, length), block);
         return blocksFor(length, block) + writtenBack > room->leftToEveryone;
     }
     const qint64 growth = blocksFor(length, block) - qint64(file.st_blocks) * 512 / block;
     return growth > room->mostForWriter;
-}
-
-// Where the file system cannot reserve room, a full disk shows at a write.
-bool isReservationUnsupported(int error)
-{
-    return error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
-}
-
-struct Range {
-    off_t offset = 0;
-    off_t length = 0;
-};
-
-// The room to reserve for the file's first bytes, up to the length: only
-// past its end where it has no holes, since XFS reserves for the worst case
-// of the whole range asked, blocks the file has already included.
-Range roomToReserve(int descriptor, qint64 oldLength, qint64 length)
-{
-    const off_t firstHole = ::lseek(descriptor, 0, SEEK_HOLE);
-    const off_t from = firstHole >= oldLength ? oldLength : 0;
-    return {from, std::max<off_t>(0, length - from)};
 }
 
 // The file's first bytes, up to the length, or fewer where it ends sooner;
@@ -169,10 +165,37 @@ bool sameBytes(const WrittenOver &over, qint64 start, qint64 length)
     return std::memcmp(over.lyrics.data() + start, over.oldText.data() + start, size_t(length)) == 0;
 }
 
+// Writes the old text of [start, end) back, but into none of the holes
+// given back, whose zeros are the old text already.
+int writeBackAroundHoles(DiskWrites &disk, int descriptor, const WrittenOver &over, qint64 start, qint64 end,
+                         const std::vector<Hole> &holes)
+{
+    const auto writeBack = [&](qint64 from, qint64 to) {
+        if (::lseek(descriptor, from, SEEK_SET) != from)
+            return errno;
+        return disk.writeAll(descriptor, over.oldText.data() + from, size_t(to - from));
+    };
+    for (const Hole &hole : holes) {
+        if (!hole.givenBack || hole.end() <= start)
+            continue;
+        if (hole.offset >= end)
+            break;
+        if (hole.offset > start) {
+            if (const int error = writeBack(start, hole.offset))
+                return error;
+        }
+        start = hole.end();
+        if (start >= end)
+            return 0;
+    }
+    return writeBack(start, end);
+}
+
 // Writes the old text back into the blocks the lyrics changed, and only
 // those: on btrfs each block written takes new room. Gives 0, or the reason
 // it could not; `changed` tells whether any block had changed.
-int writeBackChangedBlocks(DiskWrites &disk, int descriptor, const WrittenOver &over, bool &changed)
+int writeBackChangedBlocks(DiskWrites &disk, int descriptor, const WrittenOver &over,
+                           const std::vector<Hole> &holes, bool &changed)
 {
     const qint64 end = std::min(over.lyrics.size(), over.oldText.size());
     for (qint64 start = 0; start < end;) {
@@ -190,9 +213,7 @@ int writeBackChangedBlocks(DiskWrites &disk, int descriptor, const WrittenOver &
                 break;
             runEnd += next;
         }
-        if (::lseek(descriptor, start, SEEK_SET) != start)
-            return errno;
-        if (const int error = disk.writeAll(descriptor, over.oldText.data() + start, size_t(runEnd - start)))
+        if (const int error = writeBackAroundHoles(disk, descriptor, over, start, runEnd, holes))
             return error;
         start = runEnd;
     }
@@ -204,29 +225,51 @@ int writeBackChangedBlocks(DiskWrites &disk, int descriptor, const WrittenOver &
 struct WordsWithoutMemory {
     SaveFailure failed{kFailedWithoutMemory};
     SaveFailure putBack{kPutBackWithoutMemory};
+    SaveFailure roomKept{kRoomKeptWithoutMemory};
 };
 
-// After a failed write: the room past the old end is given back first,
-// since on btrfs writing the old text back takes new room, then the blocks
-// the lyrics changed get their old text back, and the file is synced.
-// Raises what the file holds: where the lyrics changed nothing, the bare
-// reason.
-[[noreturn]] void undoWrite(DiskWrites &disk, int descriptor, const WrittenOver &over, int error,
-                            const WordsWithoutMemory &withoutMemory)
+// Where there is no room: the file's bytes and length are as they were, and
+// what the reservation took in part is given back.
+[[noreturn]] void refuseForWantOfRoom(int descriptor, RoomReservation &room, qint64 oldLength, int error,
+                                      const WordsWithoutMemory &withoutMemory)
+{
+    const int cutError = room.reachesPastTheEnd() ? cutToOldLength(descriptor, oldLength) : 0;
+    const int punchError = room.punchHoles(0);
+    if (const int keptBy = cutError != 0 ? cutError : punchError)
+        raiseAfterChange(withoutMemory.roomKept, [&] { return roomKept(error, keptBy); });
+    throw RuntimeException(systemReason(error));
+}
+
+// After a failed write: the room past the old end and in the holes is
+// given back first, since on btrfs writing the old text back takes new
+// room, then the blocks the lyrics changed get their old text back, and the
+// file is synced. A hole that could not be punched has its zeros written
+// back instead. Raises what the file holds: where the lyrics changed
+// nothing and all the room is back, the bare reason.
+[[noreturn]] void undoWrite(DiskWrites &disk, int descriptor, RoomReservation &room, const WrittenOver &over,
+                            int error, const WordsWithoutMemory &withoutMemory)
 {
     const bool grew = over.lyrics.size() > over.oldLength;
-    const int cutError = cutToOldLength(descriptor, over.oldLength);
+    const int cutError = grew || room.reachesPastTheEnd() ? cutToOldLength(descriptor, over.oldLength) : 0;
+    const int punchError = room.punchHoles(over.lyrics.size());
     bool changed = grew;
-    int restoreError = failureOf([&] { return writeBackChangedBlocks(disk, descriptor, over, changed); });
-    if (!changed)
-        throw RuntimeException(systemReason(error));
-    // Only a file that grew needed its old length back.
-    if (restoreError == 0 && grew)
+    int restoreError =
+        failureOf([&] { return writeBackChangedBlocks(disk, descriptor, over, room.holes(), changed); });
+    // The old length is part of the old text only where the file grew;
+    // elsewhere the cut gives back room alone.
+    int roomError = punchError;
+    if (grew && restoreError == 0)
         restoreError = cutError;
-    if (restoreError == 0)
+    else if (!grew && cutError != 0)
+        roomError = cutError;
+    if (!changed && roomError == 0)
+        throw RuntimeException(systemReason(error));
+    if (restoreError == 0 && changed)
         restoreError = syncOf(disk, descriptor);
     if (restoreError != 0)
         raiseAfterChange(withoutMemory.failed, [&] { return notPutBack(error, restoreError); });
+    if (roomError != 0)
+        raiseAfterChange(withoutMemory.roomKept, [&] { return roomKept(error, roomError); });
     raiseAfterChange(withoutMemory.putBack, [&] { return putBack(error); });
 }
 
@@ -248,16 +291,13 @@ void rewriteFile(DiskWrites &disk, const SaveTarget &target, const QByteArray &b
     if (lacksRoom(file.get(), opened, bytes.size()))
         throw RuntimeException(systemReason(ENOSPC));
     // Room without a change of length: until the lyrics are written, a
-    // reader finds the old text. Where there is no room, the file is as it
-    // was; the room reserved in part past its end is given back.
-    const Range reservation = roomToReserve(file.get(), oldLength, bytes.size());
-    if (reservation.length > 0 && disk.reserve(file.get(), reservation.offset, reservation.length) != 0) {
-        if (const int error = errno; !isReservationUnsupported(error)) {
-            // The file's bytes and length are as they were either way.
-            [[maybe_unused]] const int asItWas = cutToOldLength(file.get(), oldLength);
-            throw RuntimeException(systemReason(error));
-        }
-    }
+    // reader finds the old text.
+    std::optional<RoomReservation> room =
+        RoomReservation::forRewrite(file.get(), oldLength, bytes.size(), opened.st_blksize);
+    if (!room)
+        throw RuntimeException(systemReason(errno));
+    if (const int error = room->reserve(disk))
+        refuseForWantOfRoom(file.get(), *room, oldLength, error, withoutMemory);
     // Cut to the lyrics' length even where the file has that length
     // already, so that it keeps no room past its end.
     const bool cutting = bytes.size() < oldLength;
@@ -268,7 +308,7 @@ void rewriteFile(DiskWrites &disk, const SaveTarget &target, const QByteArray &b
     if (error != 0) {
         const WrittenOver over{QByteArrayView(bytes).first(qsizetype(written)), overwritten, oldLength,
                                opened.st_blksize};
-        undoWrite(disk, file.get(), over, error, withoutMemory);
+        undoWrite(disk, file.get(), *room, over, error, withoutMemory);
     }
     if (cutting) {
         if (const int syncError = syncOf(disk, file.get()))

@@ -122,6 +122,11 @@ std::optional<std::string> refuseRoomReservation(int error)
     return refuse({{SYS_fallocate, failWith(error)}});
 }
 
+std::optional<std::string> refuseHolePunches(int error)
+{
+    return refuse({{SYS_fallocate, failWith(error), 1, FALLOC_FL_PUNCH_HOLE}});
+}
+
 std::optional<std::string> refuseLengthChanges(int error)
 {
     return refuse({{SYS_ftruncate, failWith(error)}});

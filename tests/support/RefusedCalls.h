@@ -21,6 +21,10 @@ std::optional<std::string> refuseNewFiles(int unnamedError, int namedError);
 // system that cannot reserve any.
 std::optional<std::string> refuseRoomReservation(int error);
 
+// Every hole punched into a file fails with the error, as on a file system
+// that cannot give back a file's blocks; other reservations work.
+std::optional<std::string> refuseHolePunches(int error);
+
 // Every change of an open file's length fails with the error.
 std::optional<std::string> refuseLengthChanges(int error);
 

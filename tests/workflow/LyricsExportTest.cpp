@@ -220,6 +220,21 @@ QString writtenBack(int error)
         .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
+QString notPutBack(int error, int restoreError)
+{
+    return QStringLiteral("The lyrics could not be written into the file (%1), and its old text could not be put "
+                          "back (%2), so the file may no longer be as it was.")
+        .arg(reasonOf(error), reasonOf(restoreError));
+}
+
+// The file's text is back, but not the room the save took on the disk.
+QString roomKept(int error, int giveBackError)
+{
+    return QStringLiteral("The lyrics could not be written into the file (%1). It holds its old text, but the room "
+                          "taken for the lyrics could not be given back to the disk (%2).")
+        .arg(reasonOf(error), reasonOf(giveBackError));
+}
+
 // What a folder's sync that fails after the rename or link says of the
 // new file.
 const QString kReplacedButNotLasting = QStringLiteral(
@@ -1478,6 +1493,31 @@ std::optional<std::string> becomeRootOfAUserNamespace()
     return std::nullopt;
 }
 
+// Root of a user namespace made by root of another: the maps of its ids
+// name only the ids of the namespace above, which are root's again.
+std::optional<std::string> becomeRootOfANamespaceInsideAnother()
+{
+    if (std::optional<std::string> failure = becomeRootOfAUserNamespace())
+        return failure;
+    return becomeRootOfAUserNamespace();
+}
+
+// Takes with the filler what is left only to root, which the test is.
+void takeRootsRoom(const QDir &folder)
+{
+    const int filler = open(encoded(folder.filePath("filler")), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(filler, 0) << std::strerror(errno);
+    for (off_t blocks = 1024; blocks > 0;) {
+        struct stat file {};
+        ASSERT_EQ(fstat(filler, &file), 0);
+        if (fallocate(filler, 0, file.st_size, blocks * file.st_blksize) == 0)
+            continue;
+        ASSERT_EQ(errno, ENOSPC);
+        blocks /= 2;
+    }
+    close(filler);
+}
+
 // A disk whose free room is scattered in single blocks: the extent tree of a
 // reservation there takes blocks of its own, which the cut after a failed
 // reservation does not give back. Lyrics that plainly do not fit reserve
@@ -1485,11 +1525,11 @@ std::optional<std::string> becomeRootOfAUserNamespace()
 // kept for it.
 TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
 {
-    // 16 MiB of 1 KiB blocks. Once the room of others than root is filled
-    // and single blocks are given back: with none kept for root, 1800 of
-    // them leave some 2.1 MiB free, 1.7 MiB of it for others than root (ext4
-    // keeps some room for itself); with a twentieth kept for root, 1000 of
-    // them leave 2.1 MiB, 1 MiB for others than root, 1.8 MiB for root.
+    // 16 MiB of 1 KiB blocks. Once all the room root may take is filled and
+    // single blocks are given back: with none kept for root, 1800 of them
+    // leave some 2.1 MiB free, 1.7 MiB of it for others than root (ext4
+    // keeps some room for itself); with a twentieth (819 blocks) kept for
+    // root, they leave 1.8 MiB for root and 1 MiB for others.
     const struct {
         const char *what;
         int percentKeptForRoot;
@@ -1505,7 +1545,14 @@ TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
         // Root there is the writer to the file system.
         {"2 MB of lyrics, by root of a user namespace", 0, 1800, 2'000'000, kUnprivileged, false,
          becomeRootOfAUserNamespace},
-        {"1.4 MB of lyrics, within the room root may use", 5, 1000, 1'400'000, std::nullopt, true},
+        {"1.4 MB of lyrics, within the room root may use", 5, 1800, 1'400'000, std::nullopt, true},
+        {"1.4 MB of lyrics, within root's room, by the writer", 5, 1800, 1'400'000, kUnprivileged, false},
+        // Who root of a user namespace is to the file system cannot be
+        // told from inside: only the room left to every user counts.
+        {"1.4 MB of lyrics, within root's room, by root of a user namespace", 5, 1800, 1'400'000, kUnprivileged,
+         false, becomeRootOfAUserNamespace},
+        {"1.4 MB of lyrics, within root's room, by root of a namespace inside another", 5, 1800, 1'400'000,
+         kUnprivileged, false, becomeRootOfANamespaceInsideAnother},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1518,6 +1565,7 @@ TEST(SaveLyrics, LyricsThatPlainlyDoNotFitLeaveAScatteredDiskAsItWas)
         makeHardLinkedFile(folder, old);
         // Every other block of a filler given back.
         leaveFreeBlocks(folder, 0);
+        takeRootsRoom(folder);
         const int filler = open(encoded(folder.filePath("filler")), O_WRONLY | O_CLOEXEC);
         for (fsblkcnt_t block = 0; block < c.givenBack; ++block)
             ASSERT_EQ(fallocate(filler, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(2 * block * 1024), 1024), 0)
@@ -1574,6 +1622,8 @@ TEST(SaveLyrics, WritingInPlaceOnANearlyFullDiskSavesOrLeavesAllAsItWas)
          kUnprivileged, false},
         {"btrfs, room for just what the file grows by", SmallFileSystem::btrfs(), 128 * kMiB, 10, kLyricsBytes,
          kUnprivileged, false},
+        {"btrfs, room for the lyrics but not for the old text written back too", SmallFileSystem::btrfs(),
+         128 * kMiB, 30, kLyricsBytes, kUnprivileged, false},
         {"btrfs, room for the lyrics and the old text written back", SmallFileSystem::btrfs(), 128 * kMiB, 40,
          kLyricsBytes, kUnprivileged, true},
         // XFS reserves for the worst case of a whole range, blocks the file
@@ -1661,6 +1711,70 @@ TEST(SaveLyrics, ABtrfsFilledDuringTheSaveGetsTheOldTextBack)
     }
 }
 
+// A file that begins with a hole: lyrics written over it take room there,
+// which is reserved first. A save that fails gives back what it took in
+// the hole, and writes no zeros back into it: the file takes the blocks it
+// took, and the disk has its free room. A hole that cannot be given back
+// is said to be so.
+TEST(SaveLyrics, AFailedSaveIntoAFileWithHolesKeepsNoRoom)
+{
+    // 1 KiB blocks: 160 of hole, 160 of text; the lyrics fill 150 of the
+    // hole, the last in part.
+    constexpr qsizetype kHoleBytes = 160 * 1024;
+    const QByteArray text = linesOfSize(160 * 1024, QLatin1Char('o')).toUtf8();
+    const QString lyrics = linesOfSize(150 * 1024 - 100, QLatin1Char('x'));
+    const auto realDisk = [] { return std::make_shared<platform::DiskWrites>(); };
+    const auto filledDuringTheWrite = [] { return std::make_shared<DiskWithRoom>(100 * 1024, 1); };
+    const auto noHolePunched = [] { return refuseHolePunches(EIO); };
+    const struct {
+        const char *what;
+        fsblkcnt_t freeBlocks;
+        std::function<std::shared_ptr<platform::DiskWrites>()> disk;
+        QString reason;
+        bool roomBack;
+        ChildPreparation prepare = {};
+    } cases[] = {
+        {"too little room for the lyrics in the hole", 80, realDisk, kNoSpaceLeftUnchanged, true},
+        {"a disk filled while the lyrics are written", 400, filledDuringTheWrite, writtenBack(ENOSPC), true},
+        {"too little room, and no hole can be punched", 80, realDisk, roomKept(ENOSPC, EIO), false, noHolePunched},
+        {"a disk filled while the lyrics are written, and no hole can be punched", 400, filledDuringTheWrite,
+         roomKept(ENOSPC, EIO), false, noHolePunched},
+        // Nothing was reserved or written, so no hole needs punching.
+        {"a file system that neither reserves room nor punches holes, full at the first byte", 400,
+         [] { return std::make_shared<DiskWithRoom>(0, 1); }, kNoSpaceLeftUnchanged, true,
+         [] { return refuseRoomReservation(EOPNOTSUPP); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallFileSystem small(SmallFileSystem::ext4(1024), 16 * kMiB);
+        if (small.failure())
+            GTEST_SKIP() << *small.failure();
+        const QDir folder(small.path());
+        makeHardLinkedFile(folder, {});
+        const int file = open(encoded(folder.filePath("a.txt")), O_WRONLY | O_CLOEXEC);
+        ASSERT_EQ(pwrite(file, text.constData(), text.size(), kHoleBytes), text.size()) << std::strerror(errno);
+        close(file);
+        leaveFreeBlocks(folder, c.freeBlocks);
+        const DiskBefore before = diskBefore(folder, QByteArray(kHoleBytes, '\0') + text);
+        const auto disk = c.disk();
+        LyricWorkspace w(*disk);
+        w.lyrics().SetText(lyrics);
+        w.seams.nextSaveFileName = folder.filePath("a.txt");
+
+        const ChildSave outcome = saveInChild(w, kUnprivileged, c.prepare);
+
+        if (outcome.failure)
+            GTEST_SKIP() << "cannot save as asked here: " << *outcome.failure;
+        EXPECT_EQ(w.seams.messageBoxes, QStringList{kSaveFailed + c.reason});
+        EXPECT_EQ(fileBytes(folder.filePath("b.txt")), before.text);
+        if (c.roomBack) {
+            EXPECT_EQ(statusOf(folder.filePath("a.txt")).st_blocks, before.blocks);
+            EXPECT_EQ(freeBlocksUnder(folder), before.free)
+                << "free blocks before: " << before.free.all << ", for others than root: " << before.free.others;
+        }
+    }
+}
+
 // Old text far longer than the lyrics: only what the lyrics overwrite is
 // read and kept, so the save costs what the lyrics cost. The old file is
 // sparse, so it takes no room on the disk.
@@ -1708,6 +1822,7 @@ struct RewriteFailureCase {
     // The old text is 4096 bytes long.
     qsizetype lyricsBytes = 8192;
     ChildPreparation prepare = {};
+    bool beginsWithTheOldText = false;
 };
 
 class RewriteFailureTest : public testing::TestWithParam<RewriteFailureCase> {};
@@ -1721,7 +1836,9 @@ TEST_P(RewriteFailureTest, SaysWhetherTheOldTextIsBack)
     makeHardLinkedFile(folder, old);
     const auto disk = c.disk ? c.disk() : std::make_shared<platform::DiskWrites>();
     LyricWorkspace w(*disk);
-    const QString lyrics = linesOfSize(c.lyricsBytes, QLatin1Char('x'));
+    const QString lyrics = c.beginsWithTheOldText
+                               ? QString::fromUtf8(old) + linesOfSize(c.lyricsBytes - old.size(), QLatin1Char('x'))
+                               : linesOfSize(c.lyricsBytes, QLatin1Char('x'));
     w.lyrics().SetText(lyrics);
     w.seams.nextSaveFileName = folder.filePath("a.txt");
 
@@ -1756,10 +1873,18 @@ INSTANTIATE_TEST_SUITE_P(
                            writtenBack(ENOSPC), Left::TheOldText},
         RewriteFailureCase{"failing sync", [] { return failingFileSync(1); }, writtenBack(EIO), Left::TheOldText},
         RewriteFailureCase{"disk full for good part-way", [] { return std::make_shared<DiskWithRoom>(1000); },
-                           QStringLiteral("The lyrics could not be written into the file (%1), and its old text "
-                                          "could not be put back (%1), so the file may no longer be as it was.")
-                               .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))),
-                           Left::Unknown},
+                           notPutBack(ENOSPC, ENOSPC), Left::Unknown},
+        // Room was reserved past the old end: a cut that fails keeps it.
+        RewriteFailureCase{"failing cut after longer lyrics failed before the old end",
+                           [] { return std::make_shared<DiskWithRoom>(1000, 1); }, roomKept(ENOSPC, EIO),
+                           Left::TheOldText, 8192, [] { return refuseLengthChanges(EIO); }},
+        RewriteFailureCase{"failing cut after a reservation ran out of room",
+                           [] { return std::make_shared<PartReservingDisk>(); }, roomKept(ENOSPC, EIO),
+                           Left::TheOldText, 8192, [] { return refuseLengthChanges(EIO); }},
+        // No byte of the old text changed, but the file grew past it.
+        RewriteFailureCase{"failing cut after lyrics that begin with the old text grew the file",
+                           [] { return std::make_shared<DiskWithRoom>(4096 + 1000, 1); }, notPutBack(ENOSPC, EIO),
+                           Left::Unknown, 8192, [] { return refuseLengthChanges(EIO); }, true},
         // Shorter lyrics: the file is cut to their length only once they
         // are synced, and its end is never touched before.
         RewriteFailureCase{"failing sync before the cut", [] { return failingFileSync(1); }, writtenBack(EIO),
