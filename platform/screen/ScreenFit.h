@@ -18,16 +18,22 @@ namespace platform {
 // its screen or the free area change, the window is placed again where
 // placementToCorrect() says. While the window manager places the window
 // (maximised, full screen, or on its way back to its normal state) nothing
-// is placed: the window system may still count the window maximised, and
-// takes a new geometry for a return to the normal state. A window back from
-// maximised is judged once, on the state and geometry it settles in, once
-// the window system has left it alone for a moment: placed again where the
-// screen or its free area changed meanwhile, as placementToCorrect() says,
-// and otherwise only where it is out of reach (see outOfReachComingBack()).
-// A move the writer makes with a mouse button held while a restore settles
-// ends the watch unjudged. A maximised window that a change leaves reaching
-// past the area is maximised again once its minimum has given way. The window is never
-// moved otherwise: what the writer does with it stays.
+// is placed, and the minimum may give way but never grows: the window
+// system may still count the window maximised, takes a new geometry for a
+// return to the normal state, and may refuse to bring the window back to a
+// size below its minimum. A window back from maximised or full screen (the
+// program's own maximise again passes through the normal state too) is
+// judged once, on the state and geometry it settles in, once the window
+// system has left it alone for a moment: placed again where the screen or
+// its free area changed meanwhile, as placementToCorrect() says, and
+// otherwise only where it is out of reach (see outOfReachComingBack()).
+// Then the minimum grows to what the area allows, the window with it where
+// it is, moved only as far as the free area needs. A move the writer makes
+// with a mouse button held while a restore settles ends the watch
+// unjudged, the minimum growing the window where it is; not after a
+// restore made with a button held. A maximised window that a change leaves
+// reaching past the area is maximised again once its minimum has given way.
+// The window is never moved otherwise: what the writer does with it stays.
 class ScreenFit : public QObject {
     Q_OBJECT
 
@@ -53,6 +59,7 @@ private:
     void movedWhileSettling();
     void endRestoreWatch();
     void restoreSettled();
+    void keepGrownWithin(const QRect &settled);
     void followScreen(QScreen *screen);
     void screenAreaChanged();
     void maximiseAgain();

@@ -236,7 +236,7 @@ TEST_F(FirstPlacement, MainWindowComesBackFromMaximisedWithinReach)
         maximise(window);
         GeometryKeepingWindowManager windowManager(window, c.kept);
 
-        windowManager.restore();
+        ASSERT_TRUE(windowManager.restore());
 
         const QRect expected = c.placedAgain ? asAtFirst : c.kept;
         ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
@@ -262,7 +262,7 @@ void maximiseAndRestoreTo(QWidget &window, const QRect &kept, RestoreOrder order
     GeometryKeepingWindowManager windowManager(window, kept, order, heldUp);
     for (int i = 0; i < times; ++i) {
         maximise(window);
-        windowManager.restore();
+        ASSERT_TRUE(windowManager.restore());
         ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }))
             << testing::PrintToString(window.geometry());
     }
@@ -402,7 +402,7 @@ TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterDragsItWhileARestoreSettles)
             if (c.heldAsItComesBack)
                 QTest::mousePress(&handle, Qt::LeftButton, {}, onTheFrame);
 
-            windowManager.restore();
+            ASSERT_TRUE(windowManager.restore());
             ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
             ASSERT_TRUE(fit->restoreSettling()) << "the restore settled before the writer took hold of the window";
             QRect expected = asAtFirst;

@@ -70,12 +70,23 @@ public:
         connect(&m_handle, &QWindow::windowStateChanged, this, &GeometryKeepingWindowManager::stateSet);
     }
 
-    // The writer restores the maximised window through the window manager.
-    void restore()
+    // From now on, as xfwm4 does, a restore to a geometry smaller than the
+    // minimum the window asks leaves the window maximised. Only for a
+    // geometry kept that the window had, at least as large as its minimum
+    // was then.
+    void refuseRestoresBelowTheMinimum() { m_refusesBelowTheMinimum = true; }
+
+    // The writer restores the maximised window through the window manager;
+    // whether it took the restore.
+    [[nodiscard]] bool restore()
     {
+        const QSize minimum = m_window.minimumSize();
+        if (m_refusesBelowTheMinimum && (m_kept.width() < minimum.width() || m_kept.height() < minimum.height()))
+            return false;
         m_writerRestoring = true;
         m_window.showNormal();
         m_writerRestoring = false;
+        return true;
     }
 
     // Whether the window has had the last step of a restore since, and its
@@ -267,6 +278,7 @@ private:
     std::optional<Qt::WindowStates> m_heldState;
     bool m_tellingTheState = false;
     bool m_writerRestoring = false;
+    bool m_refusesBelowTheMinimum = false;
     bool m_countsMaximised;
     bool m_leaveAsked = false;
     bool m_maximiseAgainAsked = false;
