@@ -1,7 +1,5 @@
 #include "platform/screen/ScreenFit.h"
 
-#include "platform/screen/PointerButtons.h"
-
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,6 +35,7 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
     , m_window(window)
     , m_design(design)
     , m_restoreSettling(kRestoreSettles, [this] { restoreSettled(); })
+    , m_drag(*window.windowHandle())
 {
     QWindow &handle = *window.windowHandle();
     m_frame = handle.frameMargins();
@@ -102,17 +101,18 @@ void ScreenFit::stateChanged(Qt::WindowStates before)
     // larger than the free area (openbox's old place at the maximised size,
     // then the size kept from before the screen or its free area shrank).
     // Only where the window settles is judged.
-    m_writerMayDrag = !mouseButtonHeld(*m_window.windowHandle());
+    m_drag.startHere();
     m_restoreSettling.restart();
 }
 
 void ScreenFit::movedWhileSettling()
 {
-    // The writer's own move or resize, with a mouse button held, is never
-    // judged: the window goes where the writer takes it. A button held
-    // since the window came back is the restore's own (a double click that
-    // acts on the press, a drag that restores).
-    if (m_writerMayDrag && mouseButtonHeld(*m_window.windowHandle()))
+    // The writer's own move or resize, a mouse button held and the pointer
+    // taken along, is never judged: the window goes where the writer takes
+    // it, whenever the button went down. The window manager's own steps
+    // come with the pointer still, a button held or not (a double click
+    // that acts on the press).
+    if (m_drag.dragging())
         endRestoreWatch();
     else
         m_restoreSettling.restart();

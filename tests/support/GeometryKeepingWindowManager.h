@@ -12,6 +12,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -77,12 +78,14 @@ public:
     void refuseRestoresBelowTheMinimum() { m_refusesBelowTheMinimum = true; }
 
     // The writer restores the maximised window through the window manager;
-    // whether it took the restore.
-    [[nodiscard]] bool restore()
+    // whether it took the restore. What the writer does right after, before
+    // the program takes in the restore, is done between the two.
+    [[nodiscard]] bool restore(std::function<void()> beforeTheProgramTakesItIn = {})
     {
         const QSize minimum = m_window.minimumSize();
         if (m_refusesBelowTheMinimum && (m_kept.width() < minimum.width() || m_kept.height() < minimum.height()))
             return false;
+        m_beforeTheProgramTakesItIn = std::move(beforeTheProgramTakesItIn);
         m_writerRestoring = true;
         m_window.showNormal();
         m_writerRestoring = false;
@@ -138,6 +141,7 @@ private:
         }
         m_handle.setGeometry(QRect(m_kept.topLeft(), m_window.size() + kMaximisedInANormalFrame));
         m_inBetween = m_handle.geometry();
+        writerActsBeforeTheProgramTakesItIn();
         return false;
     }
 
@@ -171,8 +175,15 @@ private:
             QTimer::singleShot(0, this, [this] { tellTheState(); });
     }
 
+    void writerActsBeforeTheProgramTakesItIn()
+    {
+        if (const auto act = std::exchange(m_beforeTheProgramTakesItIn, nullptr))
+            act();
+    }
+
     void tellTheState()
     {
+        writerActsBeforeTheProgramTakesItIn();
         QWindowStateChangeEvent told(*std::exchange(m_heldState, std::nullopt));
         m_tellingTheState = true;
         QCoreApplication::sendEvent(&m_window, &told);
@@ -279,6 +290,7 @@ private:
     bool m_tellingTheState = false;
     bool m_writerRestoring = false;
     bool m_refusesBelowTheMinimum = false;
+    std::function<void()> m_beforeTheProgramTakesItIn;
     bool m_countsMaximised;
     bool m_leaveAsked = false;
     bool m_maximiseAgainAsked = false;
