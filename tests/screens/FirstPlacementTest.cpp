@@ -451,6 +451,25 @@ TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterDragsItWhileARestoreSettles)
     }
 }
 
+// A window shown again from minimised is not coming back from maximised:
+// it stays where the writer put it, out of reach too, its title bar below
+// the free area as an Alt-drag can leave it.
+TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterPutItWhenShownAgainFromMinimised)
+{
+    const QRect area = available();
+    winMain window;
+    showAndWait(window);
+    const QRect moved = moveAsADrag(window, QPoint(area.left() + 20, area.bottom() + 10));
+    window.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }));
+
+    window.showNormal();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }));
+    waitForTheRestoreJudged(window);
+    EXPECT_EQ(window.geometry(), moved);
+}
+
 TEST_F(FirstPlacement, InformationWindowsOpenInsideTheScreenAtTheirDesignSize)
 {
     const std::unique_ptr<winLicense> license(winLicense::instance());
