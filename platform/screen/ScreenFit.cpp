@@ -1,7 +1,5 @@
 #include "platform/screen/ScreenFit.h"
 
-#include "platform/screen/PointerButtons.h"
-
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,6 +35,7 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
     , m_window(window)
     , m_design(design)
     , m_restoreSettling(kRestoreSettles, [this] { restoreSettled(); })
+    , m_drag(*window.windowHandle())
 {
     QWindow &handle = *window.windowHandle();
     m_frame = handle.frameMargins();
@@ -102,17 +101,18 @@ void ScreenFit::stateChanged(Qt::WindowStates before)
     // larger than the free area (openbox's old place at the maximised size,
     // then the size kept from before the screen or its free area shrank).
     // Only where the window settles is judged.
-    m_writerMayDrag = !mouseButtonHeld(*m_window.windowHandle());
+    m_drag.startHere();
     m_restoreSettling.restart();
 }
 
 void ScreenFit::movedWhileSettling()
 {
-    // The writer's own move or resize, with a mouse button held, is never
-    // judged: the window goes where the writer takes it. A button held
-    // since the window came back is the restore's own (a double click that
-    // acts on the press, a drag that restores).
-    if (m_writerMayDrag && mouseButtonHeld(*m_window.windowHandle()))
+    // The writer's own move or resize, a mouse button held and the pointer
+    // taken along, is never judged: the window goes where the writer takes
+    // it, whenever the button went down. The window manager's own steps
+    // come with the pointer still, a button held or not (a double click
+    // that acts on the press).
+    if (m_drag.dragging())
         endRestoreWatch();
     else
         m_restoreSettling.restart();
@@ -122,22 +122,40 @@ void ScreenFit::endRestoreWatch()
 {
     m_restoreSettling.stop();
     m_areaChangedMeanwhile = false;
-    // Held back while the window manager placed the window.
+    // Held back while the window manager placed the window: a larger one
+    // grows the window where it is.
     fitMinimum();
 }
 
 void ScreenFit::restoreSettled()
 {
     const bool areaChanged = m_areaChangedMeanwhile;
+    // Before a larger minimum grows it.
+    const PlacedWindow settled = placedWindow(m_window.geometry());
     endRestoreWatch();
     // Whatever the writer does with the window from here on is the writer's.
-    const PlacedWindow settled = placedWindow(m_window.geometry());
     if (areaChanged) {
-        if (const std::optional<QRect> correction = placementToCorrect(settled, m_design))
+        if (const std::optional<QRect> correction = placementToCorrect(settled, m_design)) {
             place(*correction);
+            return;
+        }
     } else if (outOfReachComingBack(settled)) {
         place(firstPlacement(available(), m_frame, m_design, devicePixelRatio()));
+        return;
     }
+    keepGrownWithin(settled.geometry);
+}
+
+void ScreenFit::keepGrownWithin(const QRect &settled)
+{
+    // A minimum that grew has resized the window where it is. As far from
+    // there as the free area needs, no further.
+    if (m_window.size() == settled.size())
+        return;
+    const QRect grown(settled.topLeft(), m_window.size());
+    const QRect within = movedWithin(available(), m_frame, grown);
+    if (within != grown)
+        place(within);
 }
 
 void ScreenFit::followScreen(QScreen *screen)
@@ -176,11 +194,14 @@ void ScreenFit::fitMinimum()
     if (!m_design.scrollBar || !m_window.screen())
         return;
     QSize minimum = minimumWithin(available(), m_frame, m_design, devicePixelRatio());
-    // Qt resizes a window smaller than a new minimum, and X11 takes a new
-    // size for a return to the normal state: while the window manager
-    // places the window the minimum grows no larger than the window.
+    // While the window manager places the window the minimum may give way
+    // but never grows, until the window has settled (see endRestoreWatch()):
+    // the size a maximised window comes back to may be smaller than the new
+    // minimum, and xfwm4 keeps a window maximised rather than bring it back
+    // smaller than its minimum. Qt would resize a window smaller than the
+    // minimum too, which X11 takes as a new size to come back to.
     if (placingByTheWindowManager())
-        minimum = minimum.boundedTo(m_window.size());
+        minimum = minimum.boundedTo(m_window.minimumSize());
     m_window.setMinimumSize(minimum);
 }
 

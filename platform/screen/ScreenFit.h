@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/screen/PointerDrag.h"
 #include "platform/screen/QuietSpell.h"
 #include "platform/screen/WindowPlacement.h"
 
@@ -18,16 +19,26 @@ namespace platform {
 // its screen or the free area change, the window is placed again where
 // placementToCorrect() says. While the window manager places the window
 // (maximised, full screen, or on its way back to its normal state) nothing
-// is placed: the window system may still count the window maximised, and
-// takes a new geometry for a return to the normal state. A window back from
-// maximised is judged once, on the state and geometry it settles in, once
-// the window system has left it alone for a moment: placed again where the
-// screen or its free area changed meanwhile, as placementToCorrect() says,
-// and otherwise only where it is out of reach (see outOfReachComingBack()).
-// A move the writer makes with a mouse button held while a restore settles
-// ends the watch unjudged. A maximised window that a change leaves reaching
-// past the area is maximised again once its minimum has given way. The window is never
-// moved otherwise: what the writer does with it stays.
+// is placed, and the minimum may give way but never grows: the window
+// system may still count the window maximised, takes a new geometry for a
+// return to the normal state, and may refuse to bring the window back to a
+// size below its minimum. A window back from maximised or full screen (the
+// program's own maximise again passes through the normal state too) is
+// judged once, on the state and geometry it settles in, once the window
+// system has left it alone for a moment: placed again where the screen or
+// its free area changed meanwhile, as placementToCorrect() says, and
+// otherwise only where it is out of reach (see outOfReachComingBack()).
+// Then the minimum grows to what the area allows, the window with it where
+// it is, moved only as far as the free area needs. A move the writer makes
+// while a restore settles, a mouse button held and the pointer taken past
+// the drag distance from where it was as the window came back, ends the
+// watch unjudged, the minimum growing the window where it is. A move with
+// the pointer still is the window manager's, a button held or not. Where
+// the window system tells the window of the writer's drag only once the
+// button is let go (openbox), the drag looks like the window manager's own
+// steps and is judged as they are. A maximised window that a change leaves
+// reaching past the area is maximised again once its minimum has given way.
+// The window is never moved otherwise: what the writer does with it stays.
 class ScreenFit : public QObject {
     Q_OBJECT
 
@@ -53,6 +64,7 @@ private:
     void movedWhileSettling();
     void endRestoreWatch();
     void restoreSettled();
+    void keepGrownWithin(const QRect &settled);
     void followScreen(QScreen *screen);
     void screenAreaChanged();
     void maximiseAgain();
@@ -76,9 +88,8 @@ private:
     // From a restore until the state and geometry the window settles in are
     // judged: every move and resize meanwhile begins it again.
     QuietSpell m_restoreSettling;
-    // Whether a move with a mouse button held is the writer's own, which
-    // ends the watch: not where a button was held as the window came back.
-    bool m_writerMayDrag = false;
+    // The writer's drag since the window came back, which ends the watch.
+    PointerDrag m_drag;
     QMetaObject::Connection m_areaChange;
 };
 

@@ -57,6 +57,14 @@ QSize sizeThatFits(QSize room, qreal devicePixelRatio)
     return room - QSize(kRoundingInOneDirection, kRoundingInOneDirection);
 }
 
+// How far a span from start, extent long, moves to lie within the area's
+// span, or to begin where it does where it is longer.
+int moveWithin(int start, int extent, int areaStart, int areaExtent)
+{
+    const int notPastTheEnd = std::min(start, areaStart + areaExtent - extent);
+    return std::max(notPastTheEnd, areaStart) - start;
+}
+
 } // namespace
 
 QSize minimumWithin(const QRect &available, const QMargins &frame, const WindowDesign &design,
@@ -100,6 +108,13 @@ bool outOfReachComingBack(const PlacedWindow &window)
     // A window without a frame is held by its top row.
     const QRect titleBar(frame.topLeft(), QSize(frame.width(), std::max(1, window.frame.top())));
     return !window.freeArea.intersects(titleBar);
+}
+
+QRect movedWithin(const QRect &available, const QMargins &frame, const QRect &geometry)
+{
+    const QRect framed = geometry.marginsAdded(frame);
+    return geometry.translated(moveWithin(framed.left(), framed.width(), available.left(), available.width()),
+                               moveWithin(framed.top(), framed.height(), available.top(), available.height()));
 }
 
 bool toMaximiseAgain(const QRect &available, const QRect &frameGeometry)

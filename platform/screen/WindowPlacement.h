@@ -80,6 +80,12 @@ std::optional<QRect> placementToCorrect(const PlacedWindow &window, const Window
 // where the window system puts it, which is where the writer had it.
 bool outOfReachComingBack(const PlacedWindow &window);
 
+// Where a window's own area goes for its frame to lie within the available
+// area, moved no further than that needs: a window grown where it is stays
+// where the writer had it as far as it can. Where the frame is longer than
+// the area in a direction, its top or left edge is at the area's.
+QRect movedWithin(const QRect &available, const QMargins &frame, const QRect &geometry);
+
 // Whether a maximised window, its frame as given, must be maximised again
 // once its minimum has followed a change of its screen's free area. A window
 // manager fits a maximised window into the new area while the old minimum

@@ -14,6 +14,7 @@
 #include "RestoreJudged.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -236,7 +238,7 @@ TEST_F(FirstPlacement, MainWindowComesBackFromMaximisedWithinReach)
         maximise(window);
         GeometryKeepingWindowManager windowManager(window, c.kept);
 
-        windowManager.restore();
+        ASSERT_TRUE(windowManager.restore());
 
         const QRect expected = c.placedAgain ? asAtFirst : c.kept;
         ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
@@ -262,7 +264,7 @@ void maximiseAndRestoreTo(QWidget &window, const QRect &kept, RestoreOrder order
     GeometryKeepingWindowManager windowManager(window, kept, order, heldUp);
     for (int i = 0; i < times; ++i) {
         maximise(window);
-        windowManager.restore();
+        ASSERT_TRUE(windowManager.restore());
         ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }))
             << testing::PrintToString(window.geometry());
     }
@@ -366,24 +368,46 @@ TEST_F(FirstPlacement, MainWindowComesBackWhereTheWindowManagerPutsItUnlessOutOf
     }
 }
 
-// A move the writer makes with a mouse button held while a restore settles
-// is the writer's own: the window stays where the writer drags it, its
-// title bar above the screen too, and the restore is not judged. A button
-// held down as the window comes back is the restore's own, as with a double
-// click that acts on the press: that restore is judged as any other, and
-// placed again as at first where it cannot be reached.
+// When the writer presses the mouse button on a window coming back from
+// maximised.
+enum class Press {
+    None,
+    AsItComesBack, // a double click that acts on the press
+    BeforeTheProgramTakesItIn, // right after the window manager restored it
+};
+
+// A move the writer makes while a restore settles, with a mouse button held
+// and the pointer taken along, is the writer's own: the window stays where
+// the writer drags it, its title bar above the screen too, and the restore
+// is not judged. That holds whenever the button went down, also after a
+// restore made with a button held and let go. The window manager's own
+// steps come with the pointer where it was: with a button held as the
+// window comes back, as with a double click that acts on the press, or with
+// the pointer moved but no button held, the restore is judged as any other,
+// and placed again as at first where it cannot be reached.
 TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterDragsItWhileARestoreSettles)
 {
     const QRect area = available();
     const QPoint titleBarAbove(area.left() + 20, area.top() - 100);
+    const QPoint pastTheDragDistance(40, 30);
     const struct {
         const char *what;
-        bool heldAsItComesBack;
+        Press press;
         std::optional<QPoint> keptAt; // where the window comes back; as placed where none
+        bool pointerMovedAfter;       // with no drag
         std::optional<QPoint> draggedTo;
+        bool letGoBeforeTheDrag = false;
     } cases[] = {
-        {"dragged as soon as it is back, its title bar above the screen", false, std::nullopt, titleBarAbove},
-        {"restored with the button held, back with its title bar above the screen", true, titleBarAbove, std::nullopt},
+        {"dragged as soon as it is back, its title bar above the screen", Press::None, std::nullopt, false,
+         titleBarAbove},
+        {"restored with the button held, back with its title bar above the screen", Press::AsItComesBack,
+         titleBarAbove, false, std::nullopt},
+        {"the pointer moved on with no button held, back with its title bar above the screen", Press::None,
+         titleBarAbove, true, std::nullopt},
+        {"pressed before the program took in the restore, and dragged", Press::BeforeTheProgramTakesItIn,
+         std::nullopt, false, titleBarAbove},
+        {"restored with the button held, let go, then dragged", Press::AsItComesBack, std::nullopt, false,
+         titleBarAbove, true},
     };
     for (const auto &c : cases) {
         for (const auto &o : kRestoreOrders) {
@@ -399,23 +423,51 @@ TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterDragsItWhileARestoreSettles)
             QWindow &handle = *window.windowHandle();
             // On the frame, where the writer takes hold of a window.
             const QPoint onTheFrame(-1, -1);
-            if (c.heldAsItComesBack)
-                QTest::mousePress(&handle, Qt::LeftButton, {}, onTheFrame);
+            const auto press = [&] { QTest::mousePress(&handle, Qt::LeftButton, {}, onTheFrame); };
+            const auto release = [&] { QTest::mouseRelease(&handle, Qt::LeftButton, {}, onTheFrame); };
+            if (c.press == Press::AsItComesBack)
+                press();
 
-            windowManager.restore();
+            ASSERT_TRUE(windowManager.restore(c.press == Press::BeforeTheProgramTakesItIn ? press
+                                                                                        : std::function<void()>()));
+            if (c.pointerMovedAfter)
+                QCursor::setPos(QCursor::pos() + pastTheDragDistance);
             ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
             ASSERT_TRUE(fit->restoreSettling()) << "the restore settled before the writer took hold of the window";
             QRect expected = asAtFirst;
             if (c.draggedTo) {
-                QTest::mousePress(&handle, Qt::LeftButton, {}, onTheFrame);
+                if (c.letGoBeforeTheDrag)
+                    release();
+                if (c.press == Press::None || c.letGoBeforeTheDrag)
+                    press();
+                QCursor::setPos(QCursor::pos() + pastTheDragDistance);
                 expected = moveAsADrag(window, *c.draggedTo);
             }
-            QTest::mouseRelease(&handle, Qt::LeftButton, {}, onTheFrame);
+            release();
 
             waitForTheRestoreJudged(window);
             EXPECT_EQ(window.geometry(), expected);
         }
     }
+}
+
+// A window shown again from minimised is not coming back from maximised:
+// it stays where the writer put it, out of reach too, its title bar below
+// the free area as an Alt-drag can leave it.
+TEST_F(FirstPlacement, MainWindowStaysWhereTheWriterPutItWhenShownAgainFromMinimised)
+{
+    const QRect area = available();
+    winMain window;
+    showAndWait(window);
+    const QRect moved = moveAsADrag(window, QPoint(area.left() + 20, area.bottom() + 10));
+    window.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }));
+
+    window.showNormal();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }));
+    waitForTheRestoreJudged(window);
+    EXPECT_EQ(window.geometry(), moved);
 }
 
 TEST_F(FirstPlacement, InformationWindowsOpenInsideTheScreenAtTheirDesignSize)

@@ -10,12 +10,14 @@
 #include "RestoreJudged.h"
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -107,7 +109,7 @@ TEST(ScreenChange, WindowMovedToASmallerScreenComesWithinItsFreeArea)
         window.windowHandle()->setScreen(laptop);
         if (windowManager) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager->answered(); }));
-            windowManager->restore();
+            ASSERT_TRUE(windowManager->restore());
             ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager->gaveItBack(); }));
             waitForTheRestoreJudged(window);
         }
@@ -138,12 +140,19 @@ struct KeptPlaceCase {
     KeptPlace kept;
 };
 
+// What else holds of a window back from maximised, given back where the
+// window system put it.
+using BackFromMaximised = std::function<void(const QWidget &window, const QRect &givenBack)>;
+
 // A maximised window moved from one screen onto another, the program
 // maximising it again within the new free area, ends maximised within that
 // area once the state it settles in has been judged, and comes back from
 // maximised within it. The window manager tells the normal state that the
 // program's maximise again passes through, before its geometry or after.
-void expectMaximisedWithinAfterTheMove(QScreen &from, QScreen &to, const KeptPlaceCase &place)
+// Where the window manager refuses a restore below the minimum, the window
+// had the geometry kept.
+void expectMaximisedWithinAfterTheMove(QScreen &from, QScreen &to, const KeptPlaceCase &place,
+                                       bool refusedBelowTheMinimum = false, const BackFromMaximised &andThen = {})
 {
     for (const auto &o : kRestoreOrders) {
         SCOPED_TRACE(std::string(place.what) + ", " + o.what);
@@ -156,7 +165,10 @@ void expectMaximisedWithinAfterTheMove(QScreen &from, QScreen &to, const KeptPla
         window.showMaximized();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
         const QRect area = to.availableGeometry();
-        GeometryKeepingWindowManager windowManager(window, place.kept(normal, from, to), o.order);
+        const QRect kept = place.kept(normal, from, to);
+        GeometryKeepingWindowManager windowManager(window, kept, o.order);
+        if (refusedBelowTheMinimum)
+            windowManager.refuseRestoresBelowTheMinimum();
 
         window.windowHandle()->setScreen(&to);
 
@@ -166,10 +178,13 @@ void expectMaximisedWithinAfterTheMove(QScreen &from, QScreen &to, const KeptPla
         EXPECT_TRUE(window.isMaximized() && withinAtItsScale(area, window.frameGeometry(), to))
             << (window.isMaximized() ? "maximised " : "not maximised ")
             << testing::PrintToString(window.frameGeometry());
-        windowManager.restore();
+        ASSERT_TRUE(windowManager.restore());
         ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager.gaveItBack(); }));
+        const QRect givenBack = window.geometry();
         waitForTheRestoreJudged(window);
         EXPECT_TRUE(area.contains(window.frameGeometry())) << testing::PrintToString(window.frameGeometry());
+        if (andThen)
+            andThen(window, givenBack);
     }
 }
 
@@ -200,13 +215,36 @@ TEST(ScreenChange, AMaximisedWindowMovedToASmallerScreenStaysMaximisedWithinIt)
 }
 
 // Onto a larger screen, where the window's minimum grows larger than the
-// window maximised on the smaller one.
+// window maximised on the smaller one, and than the size it comes back to:
+// xfwm4 refuses to restore a window to a size below the minimum it asks.
+// The window manager gives back the size the window had on the smaller
+// screen, where it was moved along or low on the larger one.
+// Back from maximised, the window grows to the minimum the larger screen
+// allows where it is, and moves only as far as the free area needs.
 TEST(ScreenChange, AMaximisedWindowMovedToALargerScreenStaysMaximisedWithinIt)
 {
     QScreen *desktop = screenNamed("desktop");
     QScreen *laptop = screenNamed("laptop");
     ASSERT_TRUE(desktop && laptop) << "the two test screens are missing";
-    expectMaximisedWithinAfterTheMove(*laptop, *desktop, {"restored", movedAlong});
+    const auto grownWhereItIs = [&](const QWidget &window, const QRect &givenBack) {
+        const auto &mainWindow = static_cast<const winMain &>(window);
+        EXPECT_EQ(window.minimumSize() - QSize(0, mainWindow.menuBar()->height()), winMain::kMinimumSize);
+        EXPECT_EQ(window.size(), givenBack.size().expandedTo(window.minimumSize()));
+        const QRect geometry = window.geometry();
+        EXPECT_EQ(geometry.x(), givenBack.x());
+        const int frameBelowTheTop = window.frameGeometry().bottom() - geometry.y();
+        EXPECT_EQ(geometry.y(), std::min(givenBack.y(), desktop->availableGeometry().bottom() - frameBelowTheTop));
+    };
+    const KeptPlaceCase places[] = {
+        {"restored", movedAlong},
+        {"restored low on the screen, its bottom edge past it once grown",
+         [](const QRect &normal, const QScreen &, const QScreen &to) {
+             const QRect area = to.availableGeometry();
+             return QRect(QPoint(area.left() + 100, area.bottom() - normal.height() - 20), normal.size());
+         }},
+    };
+    for (const KeptPlaceCase &place : places)
+        expectMaximisedWithinAfterTheMove(*laptop, *desktop, place, true, grownWhereItIs);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -70,12 +71,25 @@ public:
         connect(&m_handle, &QWindow::windowStateChanged, this, &GeometryKeepingWindowManager::stateSet);
     }
 
-    // The writer restores the maximised window through the window manager.
-    void restore()
+    // From now on, as xfwm4 does, a restore to a geometry smaller than the
+    // minimum the window asks leaves the window maximised. Only for a
+    // geometry kept that the window had, at least as large as its minimum
+    // was then.
+    void refuseRestoresBelowTheMinimum() { m_refusesBelowTheMinimum = true; }
+
+    // The writer restores the maximised window through the window manager;
+    // whether it took the restore. What the writer does right after, before
+    // the program takes in the restore, is done between the two.
+    [[nodiscard]] bool restore(std::function<void()> beforeTheProgramTakesItIn = {})
     {
+        const QSize minimum = m_window.minimumSize();
+        if (m_refusesBelowTheMinimum && (m_kept.width() < minimum.width() || m_kept.height() < minimum.height()))
+            return false;
+        m_beforeTheProgramTakesItIn = std::move(beforeTheProgramTakesItIn);
         m_writerRestoring = true;
         m_window.showNormal();
         m_writerRestoring = false;
+        return true;
     }
 
     // Whether the window has had the last step of a restore since, and its
@@ -127,6 +141,7 @@ private:
         }
         m_handle.setGeometry(QRect(m_kept.topLeft(), m_window.size() + kMaximisedInANormalFrame));
         m_inBetween = m_handle.geometry();
+        writerActsBeforeTheProgramTakesItIn();
         return false;
     }
 
@@ -160,8 +175,15 @@ private:
             QTimer::singleShot(0, this, [this] { tellTheState(); });
     }
 
+    void writerActsBeforeTheProgramTakesItIn()
+    {
+        if (const auto act = std::exchange(m_beforeTheProgramTakesItIn, nullptr))
+            act();
+    }
+
     void tellTheState()
     {
+        writerActsBeforeTheProgramTakesItIn();
         QWindowStateChangeEvent told(*std::exchange(m_heldState, std::nullopt));
         m_tellingTheState = true;
         QCoreApplication::sendEvent(&m_window, &told);
@@ -267,6 +289,8 @@ private:
     std::optional<Qt::WindowStates> m_heldState;
     bool m_tellingTheState = false;
     bool m_writerRestoring = false;
+    bool m_refusesBelowTheMinimum = false;
+    std::function<void()> m_beforeTheProgramTakesItIn;
     bool m_countsMaximised;
     bool m_leaveAsked = false;
     bool m_maximiseAgainAsked = false;

@@ -262,6 +262,27 @@ TEST(OutOfReachComingBack, OnlyALargerFrameOrATitleBarOffTheFreeArea)
     }
 }
 
+// A window a larger minimum grew where it was keeps as much of its place as
+// the free area allows: moved only as far as its frame needs to lie within
+// the area, and with a frame larger than the area its title bar at the top.
+TEST(MovedWithin, MovesTheFrameOnlyAsFarAsTheAreaNeeds)
+{
+    const QRect belowAPanel(0, 30, 1366, 738);
+    const struct {
+        const char *what;
+        QRect geometry;
+        QRect expected;
+    } cases[] = {
+        {"within the area", {100, 200, 1014, 500}, {100, 200, 1014, 500}},
+        {"grown past the bottom", {100, 200, 1014, 659}, {100, 104, 1014, 659}},
+        {"grown past the right edge and the bottom", {400, 200, 1014, 659}, {347, 104, 1014, 659}},
+        {"under the panel, past the left edge", {-40, 10, 1014, 500}, {5, 59, 1014, 500}},
+        {"taller than the area", {100, 200, 1014, 800}, {100, 59, 1014, 800}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::movedWithin(belowAPanel, kXfwmFrame, c.geometry), c.expected) << c.what;
+}
+
 // A window manager fits a maximised window into a changed area while the
 // old minimum still stands; one it left reaching past the area is maximised
 // again once the minimum has given way, and any other is left to it.
