@@ -95,7 +95,7 @@ void ScreenFit::stateChanged(Qt::WindowStates before)
     // another. The state told may be one the window only passes through, as
     // the program's own maximise again does (see maximiseAgain()), so nothing
     // is placed until the window settles. A new state ends the writer's drag
-    // too: no release may come while the window is maximised.
+    // too: the window has left the writer's hand, whenever the button goes.
     m_restoreSettling.stop();
     if (m_dragRelease.running())
         dragEnded();

@@ -36,13 +36,13 @@ namespace platform {
 // watch unjudged. The minimum grows only once the writer has let go of the
 // button (or the window takes a new state or closes), the window with it
 // where the writer left it, moved only as far as the free area needs. A
-// move with
-// the pointer still is the window manager's, a button held or not. Where
-// the window system tells the window of the writer's drag only once the
-// button is let go (openbox), the drag looks like the window manager's own
-// steps and is judged as they are. A maximised window that a change leaves
-// reaching past the area is maximised again once its minimum has given way.
-// The window is never moved otherwise: what the writer does with it stays.
+// move with the pointer still is the window manager's, a button held or
+// not. Where the window system tells the window of the writer's drag only
+// once the button is let go (openbox), the drag looks like the window
+// manager's own steps and is judged as they are. A maximised window that a
+// change leaves reaching past the area is maximised again once its minimum
+// has given way. The window is never moved otherwise: what the writer does
+// with it stays.
 class ScreenFit : public QObject {
     Q_OBJECT
 

@@ -309,14 +309,14 @@ TEST(ScreenChange, AWindowDraggedWhileARestoreSettlesOnALargerScreenGrowsOnceLet
             SCOPED_TRACE(std::string(c.what) + ", " + o.what);
             winMain window;
             std::optional<GeometryKeepingWindowManager> windowManager;
-            restoreOnTheLargerScreen(window, windowManager, o.order);
+            ASSERT_NO_FATAL_FAILURE(restoreOnTheLargerScreen(window, windowManager, o.order));
             QWindow &handle = *window.windowHandle();
             // On the frame, where the writer takes hold of a window.
             QTest::mousePress(&handle, Qt::LeftButton, {}, QPoint(-1, -1));
             const QSize frame = window.frameGeometry().size() - window.size();
             const QSize dragged = window.size();
             const QPoint to(area.left() + 100, area.bottom() - c.roomBelow - (dragged.height() + frame.height() - 1));
-            dragTo(window, to);
+            ASSERT_NO_FATAL_FAILURE(dragTo(window, to));
             QScreen &screen = *window.screen();
             emit screen.availableGeometryChanged(screen.availableGeometry());
 
@@ -356,10 +356,10 @@ TEST(ScreenChange, TheWritersDragDuringARestoreEndsWhenTheWindowIsMaximisedOrClo
         SCOPED_TRACE(c.what);
         winMain window;
         std::optional<GeometryKeepingWindowManager> windowManager;
-        restoreOnTheLargerScreen(window, windowManager, RestoreOrder::GeometryFirst);
+        ASSERT_NO_FATAL_FAILURE(restoreOnTheLargerScreen(window, windowManager, RestoreOrder::GeometryFirst));
         QWindow &handle = *window.windowHandle();
         QTest::mousePress(&handle, Qt::LeftButton, {}, QPoint(-1, -1));
-        dragTo(window, area.topLeft() + QPoint(100, 100));
+        ASSERT_NO_FATAL_FAILURE(dragTo(window, area.topLeft() + QPoint(100, 100)));
         const auto *fit = window.findChild<platform::ScreenFit *>();
         ASSERT_TRUE(fit->draggedByTheWriter());
 
