@@ -36,6 +36,7 @@ ScreenFit::ScreenFit(QWidget &window, const WindowDesign &design)
     , m_design(design)
     , m_restoreSettling(kRestoreSettles, [this] { restoreSettled(); })
     , m_drag(*window.windowHandle())
+    , m_dragRelease(*window.windowHandle(), [this] { dragEnded(); })
 {
     QWindow &handle = *window.windowHandle();
     m_frame = handle.frameMargins();
@@ -70,6 +71,8 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
             stateChanged(static_cast<QWindowStateChangeEvent *>(event)->oldState());
         else if ((type == QEvent::Move || type == QEvent::Resize) && m_restoreSettling.running())
             movedWhileSettling();
+        else if (type == QEvent::Hide && m_dragRelease.running())
+            dragEnded();
         return false;
     }
     if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
@@ -91,8 +94,11 @@ void ScreenFit::stateChanged(Qt::WindowStates before)
     // Any new state ends the watch over a restore; a new restore starts
     // another. The state told may be one the window only passes through, as
     // the program's own maximise again does (see maximiseAgain()), so nothing
-    // is placed until the window settles.
+    // is placed until the window settles. A new state ends the writer's drag
+    // too: the window has left the writer's hand, whenever the button goes.
     m_restoreSettling.stop();
+    if (m_dragRelease.running())
+        dragEnded();
     if (placedByTheWindowManager() || !before.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     // Window managers tell the window its state and the geometry it comes
@@ -112,19 +118,20 @@ void ScreenFit::movedWhileSettling()
     // it, whenever the button went down. The window manager's own steps
     // come with the pointer still, a button held or not (a double click
     // that acts on the press).
-    if (m_drag.dragging())
-        endRestoreWatch();
-    else
+    if (!m_drag.dragging()) {
         m_restoreSettling.restart();
+        return;
+    }
+    endRestoreWatch();
+    // A larger minimum now would have Qt grow the window under the writer's
+    // hand, and nothing would bring it within the free area after.
+    m_dragRelease.start();
 }
 
 void ScreenFit::endRestoreWatch()
 {
     m_restoreSettling.stop();
     m_areaChangedMeanwhile = false;
-    // Held back while the window manager placed the window: a larger one
-    // grows the window where it is.
-    fitMinimum();
 }
 
 void ScreenFit::restoreSettled()
@@ -133,6 +140,9 @@ void ScreenFit::restoreSettled()
     // Before a larger minimum grows it.
     const PlacedWindow settled = placedWindow(m_window.geometry());
     endRestoreWatch();
+    // Held back while the window manager placed the window: a larger one
+    // grows the window where it is.
+    fitMinimum();
     // Whatever the writer does with the window from here on is the writer's.
     if (areaChanged) {
         if (const std::optional<QRect> correction = placementToCorrect(settled, m_design)) {
@@ -144,6 +154,14 @@ void ScreenFit::restoreSettled()
         return;
     }
     keepGrownWithin(settled.geometry);
+}
+
+void ScreenFit::dragEnded()
+{
+    m_dragRelease.stop();
+    const QRect leftAt = m_window.geometry();
+    fitMinimum();
+    keepGrownWithin(leftAt);
 }
 
 void ScreenFit::keepGrownWithin(const QRect &settled)
@@ -199,8 +217,9 @@ void ScreenFit::fitMinimum()
     // the size a maximised window comes back to may be smaller than the new
     // minimum, and xfwm4 keeps a window maximised rather than bring it back
     // smaller than its minimum. Qt would resize a window smaller than the
-    // minimum too, which X11 takes as a new size to come back to.
-    if (placingByTheWindowManager())
+    // minimum too, which X11 takes as a new size to come back to. Nor while
+    // the writer drags it (see movedWhileSettling()).
+    if (placingByTheWindowManager() || m_dragRelease.running())
         minimum = minimum.boundedTo(m_window.minimumSize());
     m_window.setMinimumSize(minimum);
 }

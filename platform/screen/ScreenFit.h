@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/screen/ButtonRelease.h"
 #include "platform/screen/PointerDrag.h"
 #include "platform/screen/QuietSpell.h"
 #include "platform/screen/WindowPlacement.h"
@@ -32,13 +33,16 @@ namespace platform {
 // it is, moved only as far as the free area needs. A move the writer makes
 // while a restore settles, a mouse button held and the pointer taken past
 // the drag distance from where it was as the window came back, ends the
-// watch unjudged, the minimum growing the window where it is. A move with
-// the pointer still is the window manager's, a button held or not. Where
-// the window system tells the window of the writer's drag only once the
-// button is let go (openbox), the drag looks like the window manager's own
-// steps and is judged as they are. A maximised window that a change leaves
-// reaching past the area is maximised again once its minimum has given way.
-// The window is never moved otherwise: what the writer does with it stays.
+// watch unjudged. The minimum grows only once the writer has let go of the
+// button (or the window takes a new state or closes), the window with it
+// where the writer left it, moved only as far as the free area needs. A
+// move with the pointer still is the window manager's, a button held or
+// not. Where the window system tells the window of the writer's drag only
+// once the button is let go (openbox), the drag looks like the window
+// manager's own steps and is judged as they are. A maximised window that a
+// change leaves reaching past the area is maximised again once its minimum
+// has given way. The window is never moved otherwise: what the writer does
+// with it stays.
 class ScreenFit : public QObject {
     Q_OBJECT
 
@@ -56,6 +60,9 @@ public:
     // it settles in are still to be judged.
     bool restoreSettling() const { return m_restoreSettling.running(); }
 
+    // Whether a larger minimum waits for the end of the writer's drag.
+    bool draggedByTheWriter() const { return m_dragRelease.running(); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -64,6 +71,7 @@ private:
     void movedWhileSettling();
     void endRestoreWatch();
     void restoreSettled();
+    void dragEnded();
     void keepGrownWithin(const QRect &settled);
     void followScreen(QScreen *screen);
     void screenAreaChanged();
@@ -90,6 +98,8 @@ private:
     QuietSpell m_restoreSettling;
     // The writer's drag since the window came back, which ends the watch.
     PointerDrag m_drag;
+    // From the writer's drag that ended the watch until the button is let go.
+    ButtonRelease m_dragRelease;
     QMetaObject::Connection m_areaChange;
 };
 

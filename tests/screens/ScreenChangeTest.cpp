@@ -9,6 +9,7 @@
 #include "QtPrinters.h"
 #include "RestoreJudged.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -135,6 +136,8 @@ bool withinAtItsScale(const QRect &area, const QRect &frame, const QScreen &scre
 // screen it was moved to, from the geometry it had before.
 using KeptPlace = std::function<QRect(const QRect &normal, const QScreen &from, const QScreen &to)>;
 
+using RestoreOrder = GeometryKeepingWindowManager::Order;
+
 struct KeptPlaceCase {
     const char *what;
     KeptPlace kept;
@@ -245,6 +248,129 @@ TEST(ScreenChange, AMaximisedWindowMovedToALargerScreenStaysMaximisedWithinIt)
     };
     for (const KeptPlaceCase &place : places)
         expectMaximisedWithinAfterTheMove(*laptop, *desktop, place, true, grownWhereItIs);
+}
+
+// A window maximised on the laptop, moved onto the desktop, where its
+// minimum grows larger than the size the window manager gives back, and
+// restored there by a window manager that refuses a restore below the
+// minimum. Returns as the restore settles, the window given back.
+void restoreOnTheLargerScreen(winMain &window, std::optional<GeometryKeepingWindowManager> &windowManager,
+                              RestoreOrder order)
+{
+    QScreen *desktop = screenNamed("desktop");
+    QScreen *laptop = screenNamed("laptop");
+    ASSERT_TRUE(desktop && laptop) << "the two test screens are missing";
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.windowHandle()->setScreen(laptop);
+    const QRect normal = window.geometry();
+    window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
+    windowManager.emplace(window, movedAlong(normal, *laptop, *desktop), order);
+    windowManager->refuseRestoresBelowTheMinimum();
+    window.windowHandle()->setScreen(desktop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager->answered(); }));
+    waitForTheRestoreJudged(window);
+    ASSERT_TRUE(windowManager->restore());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManager->gaveItBack(); }));
+    const auto *fit = window.findChild<platform::ScreenFit *>();
+    ASSERT_TRUE(fit && fit->restoreSettling()) << "the restore settled before the writer took hold of the window";
+}
+
+// Moved by the window system, as the writer's drag of the frame moves it,
+// the button held and the pointer taken past the drag distance.
+void dragTo(QWidget &window, const QPoint &to)
+{
+    QCursor::setPos(QCursor::pos() + QPoint(40, 30));
+    window.windowHandle()->setGeometry(QRect(to, window.size()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.geometry().topLeft() == to; }))
+        << testing::PrintToString(window.geometry());
+}
+
+// Back from maximised on the larger screen, the window dragged by the writer
+// before the restore settles keeps its size while the button is held, the
+// free area told again meanwhile too: Qt would grow it to the larger minimum
+// under the writer's hand, where nothing brings it within the free area. Once the button is let go the window grows
+// to its minimum where the writer left it and moves only as far as the free
+// area needs; where it fits there it stays.
+TEST(ScreenChange, AWindowDraggedWhileARestoreSettlesOnALargerScreenGrowsOnceLetGo)
+{
+    const QRect area = screenNamed("desktop")->availableGeometry();
+    const struct {
+        const char *what;
+        int roomBelow; // between the frame's bottom and the area's as dragged
+        bool movedUp;
+    } cases[] = {
+        {"dragged low, its bottom edge past the area once grown", 10, true},
+        {"dragged where the grown window fits", 400, false},
+    };
+    for (const auto &c : cases) {
+        for (const auto &o : kRestoreOrders) {
+            SCOPED_TRACE(std::string(c.what) + ", " + o.what);
+            winMain window;
+            std::optional<GeometryKeepingWindowManager> windowManager;
+            ASSERT_NO_FATAL_FAILURE(restoreOnTheLargerScreen(window, windowManager, o.order));
+            QWindow &handle = *window.windowHandle();
+            // On the frame, where the writer takes hold of a window.
+            QTest::mousePress(&handle, Qt::LeftButton, {}, QPoint(-1, -1));
+            const QSize frame = window.frameGeometry().size() - window.size();
+            const QSize dragged = window.size();
+            const QPoint to(area.left() + 100, area.bottom() - c.roomBelow - (dragged.height() + frame.height() - 1));
+            ASSERT_NO_FATAL_FAILURE(dragTo(window, to));
+            QScreen &screen = *window.screen();
+            emit screen.availableGeometryChanged(screen.availableGeometry());
+
+            QTest::qWait(300);
+            EXPECT_EQ(window.size(), dragged) << "resized while the button is held";
+            QTest::mouseRelease(&handle, Qt::LeftButton, {}, QPoint(-1, -1));
+
+            const QSize minimum = winMain::kMinimumSize + QSize(0, window.menuBar()->height());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == dragged.expandedTo(minimum); }))
+                << testing::PrintToString(window.geometry());
+            QTest::qWait(100);
+            EXPECT_EQ(window.minimumSize(), minimum);
+            const QRect framed = window.frameGeometry();
+            EXPECT_TRUE(area.contains(framed)) << testing::PrintToString(framed);
+            const int frameBelowTheTop = framed.bottom() - window.geometry().y();
+            const QPoint expected(to.x(), c.movedUp ? area.bottom() - frameBelowTheTop : to.y());
+            EXPECT_EQ(window.geometry().topLeft(), expected);
+        }
+    }
+}
+
+// A window maximised or closed while the writer still holds the button of
+// a drag made as a restore settled asks no more after the button: no
+// release may come while it is maximised or closed. Closed, it has its
+// minimum for when it is shown again.
+TEST(ScreenChange, TheWritersDragDuringARestoreEndsWhenTheWindowIsMaximisedOrClosed)
+{
+    const QRect area = screenNamed("desktop")->availableGeometry();
+    const struct {
+        const char *what;
+        std::function<void(QWidget &)> act;
+    } cases[] = {
+        {"maximised", [](QWidget &window) { window.showMaximized(); }},
+        {"closed", [](QWidget &window) { window.close(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        winMain window;
+        std::optional<GeometryKeepingWindowManager> windowManager;
+        ASSERT_NO_FATAL_FAILURE(restoreOnTheLargerScreen(window, windowManager, RestoreOrder::GeometryFirst));
+        QWindow &handle = *window.windowHandle();
+        QTest::mousePress(&handle, Qt::LeftButton, {}, QPoint(-1, -1));
+        ASSERT_NO_FATAL_FAILURE(dragTo(window, area.topLeft() + QPoint(100, 100)));
+        const auto *fit = window.findChild<platform::ScreenFit *>();
+        ASSERT_TRUE(fit->draggedByTheWriter());
+
+        c.act(window);
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fit->draggedByTheWriter(); }));
+        if (!window.isVisible()) {
+            EXPECT_EQ(window.minimumSize(), winMain::kMinimumSize + QSize(0, window.menuBar()->height()));
+        }
+        QTest::mouseRelease(&handle, Qt::LeftButton, {}, QPoint(-1, -1));
+    }
 }
 
 } // namespace
