@@ -1715,38 +1715,53 @@ TEST(SaveLyrics, ABtrfsFilledDuringTheSaveGetsTheOldTextBack)
 // which is reserved first. A save that fails gives back what it took in
 // the hole, and writes no zeros back into it: the file takes the blocks it
 // took, and the disk has its free room. A hole that cannot be given back
-// is said to be so.
+// is said to be so. On each file system that reserves room in its own way.
 TEST(SaveLyrics, AFailedSaveIntoAFileWithHolesKeepsNoRoom)
 {
-    // 1 KiB blocks: 160 of hole, 160 of text; the lyrics fill 150 of the
-    // hole, the last in part.
+    // 160 KiB of hole, 160 KiB of text; the lyrics fill 150 KiB of the hole,
+    // their last block in part. The text alone counts for more blocks than
+    // the lyrics take, so only the reservation tells a shortage.
     constexpr qsizetype kHoleBytes = 160 * 1024;
     const QByteArray text = linesOfSize(160 * 1024, QLatin1Char('o')).toUtf8();
     const QString lyrics = linesOfSize(150 * 1024 - 100, QLatin1Char('x'));
     const auto realDisk = [] { return std::make_shared<platform::DiskWrites>(); };
     const auto filledDuringTheWrite = [] { return std::make_shared<DiskWithRoom>(100 * 1024, 1); };
     const auto noHolePunched = [] { return refuseHolePunches(EIO); };
+    const SmallFileSystem::OnDisk ext4 = SmallFileSystem::ext4(1024);
     const struct {
         const char *what;
+        SmallFileSystem::OnDisk kind;
+        qsizetype diskBytes;
         fsblkcnt_t freeBlocks;
         std::function<std::shared_ptr<platform::DiskWrites>()> disk;
         QString reason;
         bool roomBack;
         ChildPreparation prepare = {};
     } cases[] = {
-        {"too little room for the lyrics in the hole", 80, realDisk, kNoSpaceLeftUnchanged, true},
-        {"a disk filled while the lyrics are written", 400, filledDuringTheWrite, writtenBack(ENOSPC), true},
-        {"too little room, and no hole can be punched", 80, realDisk, roomKept(ENOSPC, EIO), false, noHolePunched},
-        {"a disk filled while the lyrics are written, and no hole can be punched", 400, filledDuringTheWrite,
-         roomKept(ENOSPC, EIO), false, noHolePunched},
+        // 1 KiB blocks.
+        {"ext4, too little room for the lyrics in the hole", ext4, 16 * kMiB, 80, realDisk, kNoSpaceLeftUnchanged,
+         true},
+        {"ext4, a disk filled while the lyrics are written", ext4, 16 * kMiB, 400, filledDuringTheWrite,
+         writtenBack(ENOSPC), true},
+        {"ext4, too little room, and no hole can be punched", ext4, 16 * kMiB, 80, realDisk, roomKept(ENOSPC, EIO),
+         false, noHolePunched},
+        {"ext4, a disk filled while the lyrics are written, and no hole can be punched", ext4, 16 * kMiB, 400,
+         filledDuringTheWrite, roomKept(ENOSPC, EIO), false, noHolePunched},
         // Nothing was reserved or written, so no hole needs punching.
-        {"a file system that neither reserves room nor punches holes, full at the first byte", 400,
-         [] { return std::make_shared<DiskWithRoom>(0, 1); }, kNoSpaceLeftUnchanged, true,
+        {"ext4, a file system that neither reserves room nor punches holes, full at the first byte", ext4,
+         16 * kMiB, 400, [] { return std::make_shared<DiskWithRoom>(0, 1); }, kNoSpaceLeftUnchanged, true,
          [] { return refuseRoomReservation(EOPNOTSUPP); }},
+        // 4 KiB blocks: the lyrics take 38.
+        {"XFS, too little room for the lyrics in the hole", SmallFileSystem::xfs(), 300 * kMiB, 20, realDisk,
+         kNoSpaceLeftUnchanged, true},
+        {"XFS, a disk filled while the lyrics are written", SmallFileSystem::xfs(), 300 * kMiB, 400,
+         filledDuringTheWrite, writtenBack(ENOSPC), true},
+        {"btrfs, a disk filled while the lyrics are written", SmallFileSystem::btrfs(), 128 * kMiB, 400,
+         filledDuringTheWrite, writtenBack(ENOSPC), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        SmallFileSystem small(SmallFileSystem::ext4(1024), 16 * kMiB);
+        SmallFileSystem small(c.kind, c.diskBytes);
         if (small.failure())
             GTEST_SKIP() << *small.failure();
         const QDir folder(small.path());
